@@ -1,0 +1,74 @@
+# Build helpers shared by every part: warnings, sanitizers, and the three kinds of target.
+include_guard(GLOBAL)
+
+if(WIN32)
+  set(ORVEL_HOST OFF)
+  enable_language(RC)
+else()
+  set(ORVEL_HOST ON)
+endif()
+
+option(ORVEL_SANITIZE "Build host code with AddressSanitizer and UBSan" OFF)
+
+add_library(orvel_options INTERFACE)
+target_compile_options(orvel_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
+if(ORVEL_HOST AND ORVEL_SANITIZE)
+  target_compile_options(orvel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(orvel_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(WIN32)
+  # Narrow (ANSI) Win32 names by default; the plug-in's shell spells out the W forms.
+  target_compile_definitions(orvel_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  target_compile_options(orvel_options INTERFACE -ffunction-sections -fdata-sections)
+  target_link_options(orvel_options INTERFACE -Wl,--gc-sections $<$<CONFIG:MinSizeRel,Release>:-s>)
+endif()
+
+# A portable core: no <windows.h>, built by every preset.
+function(orvel_core_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_link_libraries(${name} PUBLIC orvel_options)
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# Native GoogleTest unit tests, host preset only.
+function(orvel_unit_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ORVEL_HOST)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orvel_options GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endfunction()
+
+# A test that runs built Windows programs under Wine (host preset only). The script is
+# Python and gets the harness on its path; see e2e/harness/wine_harness.py.
+function(orvel_wine_test name script)
+  if(NOT ORVEL_HOST)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -u ${script} ${ARGN}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES
+    LABELS e2e
+    TIMEOUT 600
+    # One prefix and one wineserver per run: the Wine tests take turns.
+    RESOURCE_LOCK wineprefix
+    FIXTURES_REQUIRED wineprefix
+    ENVIRONMENT "PYTHONPATH=${ORVEL_SOURCE_DIR}/e2e/harness;ORVEL_E2E_WORK=${ORVEL_E2E_WORK};ORVEL_WIN32_DIR=${ORVEL_WIN32_DIR};ORVEL_WIN64_DIR=${ORVEL_WIN64_DIR};ORVEL_SOURCE_DIR=${ORVEL_SOURCE_DIR}")
+endfunction()
+
+set(ORVEL_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+cmake_path(NORMAL_PATH ORVEL_SOURCE_DIR)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)  # generates art and type data at build time
+if(WIN32)
+  # Programs and libraries side by side, as they ship: dralvex.dll beside orvel3.exe.
+  set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endif()
+if(ORVEL_HOST)
+  set(ORVEL_WIN32_DIR ${ORVEL_SOURCE_DIR}/build/win32 CACHE PATH "Build tree of the win32 preset")
+  set(ORVEL_WIN64_DIR ${ORVEL_SOURCE_DIR}/build/win64 CACHE PATH "Build tree of the win64 preset")
+  set(ORVEL_E2E_WORK ${CMAKE_BINARY_DIR}/e2e-work CACHE PATH "Wine prefix, displays, sinks and logs of the e2e tests")
+endif()

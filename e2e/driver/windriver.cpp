@@ -1,0 +1,279 @@
+// windriver: the end-to-end tests' hands on the desktop. It finds windows by caption or class,
+// reads their text, presses message-box buttons, posts keys and clicks, and runs programs with a
+// time limit. One action per run; the result is the exit code (0 done, 2 not found, 3 usage,
+// 4 timed out), and anything read is printed on stdout.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "win32/unique_handle.hpp"
+
+namespace {
+
+enum Exit { kDone = 0, kNotFound = 2, kUsage = 3, kTimedOut = 4 };
+
+struct Options {
+    std::string command;
+    std::string caption;   // exact window text of the top-level window
+    std::string className; // window class of the top-level window
+    int controlId = -1;    // a child by its identifier
+    std::string controlClass;  // or the first child of this class
+    int index = 0;         // ... the n-th such child
+    DWORD timeoutMs = 10000;
+    std::vector<std::string> rest;
+};
+
+struct FindTop {
+    const Options* o;
+    HWND found = nullptr;
+};
+
+std::string windowText(HWND w) {
+    const int n = GetWindowTextLengthA(w);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    s.resize(static_cast<size_t>(GetWindowTextA(w, s.data(), n + 1)));
+    return s;
+}
+
+std::string classOf(HWND w) {
+    char name[256] = {};
+    GetClassNameA(w, name, sizeof name);
+    return name;
+}
+
+BOOL CALLBACK matchTop(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<FindTop*>(p);
+    if (!f->o->caption.empty() && windowText(w) != f->o->caption) return TRUE;
+    if (!f->o->className.empty() && classOf(w) != f->o->className) return TRUE;
+    if (!IsWindowVisible(w)) return TRUE;  // still being built: its children may not exist yet
+    f->found = w;
+    return FALSE;
+}
+
+HWND findTop(const Options& o) {
+    FindTop f{&o};
+    EnumWindows(matchTop, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+HWND waitTop(const Options& o) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND w = findTop(o)) return w;
+        if (GetTickCount() - start >= o.timeoutMs) return nullptr;
+        Sleep(50);
+    }
+}
+
+struct FindChild {
+    const Options* o;
+    int seen = 0;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchChild(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<FindChild*>(p);
+    if (_stricmp(classOf(w).c_str(), f->o->controlClass.c_str()) != 0) return TRUE;
+    if (f->seen++ != f->o->index) return TRUE;
+    f->found = w;
+    return FALSE;
+}
+
+// The target of an action: the named child if one was asked for, else the window itself.
+HWND target(HWND top, const Options& o) {
+    if (o.controlId >= 0) return GetDlgItem(top, o.controlId);
+    if (!o.controlClass.empty()) {
+        FindChild f{&o};
+        EnumChildWindows(top, matchChild, reinterpret_cast<LPARAM>(&f));
+        return f.found;
+    }
+    return top;
+}
+
+BOOL CALLBACK printChild(HWND w, LPARAM) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+    std::printf("child id=%d class=%s rect=%ld,%ld,%ld,%ld visible=%d text=%s\n", GetDlgCtrlID(w),
+                classOf(w).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                IsWindowVisible(w) ? 1 : 0, windowText(w).c_str());
+    return TRUE;
+}
+
+// A message box's text: the static control of the dialog that holds the message.
+std::string messageText(HWND box) {
+    std::string best;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (_stricmp(classOf(c).c_str(), "Static") == 0) {
+            std::string t = windowText(c);
+            if (t.size() > best.size()) best = t;
+        }
+    }
+    return best;
+}
+
+int buttonId(const std::string& name) {
+    static const struct { const char* name; int id; } table[] = {
+        {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO},
+        {"retry", IDRETRY}, {"abort", IDABORT}, {"ignore", IDIGNORE},
+    };
+    for (const auto& e : table)
+        if (_stricmp(name.c_str(), e.name) == 0) return e.id;
+    return std::atoi(name.c_str());
+}
+
+int virtualKey(const std::string& key) {
+    if (key.size() == 1) return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(key[0])));
+    return static_cast<int>(std::strtol(key.c_str(), nullptr, 0));
+}
+
+int runProgram(const Options& o) {
+    if (o.rest.empty()) return kUsage;
+    std::string line;
+    for (const auto& a : o.rest) line += (line.empty() ? "" : " ") + ("\"" + a + "\"");
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::printf("cannot start: %lu\n", GetLastError());
+        return kNotFound;
+    }
+    orvel::win32::UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+    if (WaitForSingleObject(process.get(), o.timeoutMs) == WAIT_TIMEOUT) {
+        TerminateProcess(process.get(), 1);  // only what we started, by its own handle
+        WaitForSingleObject(process.get(), 5000);
+        std::printf("timed out\n");
+        return kTimedOut;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    std::printf("exit %lu\n", code);
+    return kDone;
+}
+
+void usage() {
+    std::puts(
+        "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
+        "                  [--timeout MS] [ARGS]\n"
+        "  wait                 wait until the window exists\n"
+        "  gone                 wait until it no longer exists\n"
+        "  text                 print its text (or the control's)\n"
+        "  children             print every child: id, class, rectangle, text\n"
+        "  rect                 print window and client rectangles (screen, client size)\n"
+        "  msgbox BUTTON        print a message box's text, then press ok|cancel|yes|no|...\n"
+        "  key KEY...           post key down/up of each key (a letter or a virtual-key number)\n"
+        "  click [X Y]          post a left click at X,Y of the target (default: its centre)\n"
+        "  button               press a button control (BM_CLICK)\n"
+        "  close                post WM_CLOSE\n"
+        "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n");
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    if (argc < 2) return false;
+    o.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        if (a == "--") {  // the rest, options included, belongs to the program to run
+            for (++i; i < argc; ++i) o.rest.emplace_back(argv[i]);
+            break;
+        }
+        if (a == "--caption") o.caption = value();
+        else if (a == "--class") o.className = value();
+        else if (a == "--id") o.controlId = std::atoi(value().c_str());
+        else if (a == "--control") o.controlClass = value();
+        else if (a == "--index") o.index = std::atoi(value().c_str());
+        else if (a == "--timeout") o.timeoutMs = static_cast<DWORD>(std::strtoul(value().c_str(), nullptr, 10));
+        else o.rest.push_back(a);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        usage();
+        return kUsage;
+    }
+    if (o.command == "run") return runProgram(o);
+
+    if (o.command == "gone") {
+        const DWORD start = GetTickCount();
+        while (findTop(o)) {
+            if (GetTickCount() - start >= o.timeoutMs) return kTimedOut;
+            Sleep(50);
+        }
+        return kDone;
+    }
+
+    HWND top = waitTop(o);
+    if (!top) {
+        std::printf("no window caption=\"%s\" class=\"%s\"\n", o.caption.c_str(), o.className.c_str());
+        return kNotFound;
+    }
+    HWND w = target(top, o);
+    if (!w) {
+        std::printf("no such control\n");
+        return kNotFound;
+    }
+
+    if (o.command == "wait") {
+        std::printf("%s\n", windowText(w).c_str());
+    } else if (o.command == "text") {
+        std::printf("%s\n", windowText(w).c_str());
+    } else if (o.command == "children") {
+        EnumChildWindows(w, printChild, 0);
+    } else if (o.command == "rect") {
+        RECT r{}, c{};
+        GetWindowRect(w, &r);
+        GetClientRect(w, &c);
+        std::printf("window=%ld,%ld,%ld,%ld client=%ld,%ld style=0x%08lx exstyle=0x%08lx\n", r.left, r.top,
+                    r.right - r.left, r.bottom - r.top, c.right, c.bottom,
+                    static_cast<unsigned long>(GetWindowLongPtrA(w, GWL_STYLE)),
+                    static_cast<unsigned long>(GetWindowLongPtrA(w, GWL_EXSTYLE)));
+    } else if (o.command == "msgbox") {
+        if (o.rest.empty()) return kUsage;
+        std::printf("%s\n", messageText(w).c_str());
+        std::fflush(stdout);
+        const int id = buttonId(o.rest[0]);
+        HWND button = GetDlgItem(w, id);
+        if (!button) return kNotFound;
+        PostMessageA(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    } else if (o.command == "key") {
+        for (const auto& k : o.rest) {
+            const auto vk = static_cast<WPARAM>(virtualKey(k));
+            const UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
+            PostMessageA(w, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
+            if (vk >= 'A' && vk <= 'Z')
+                PostMessageA(w, WM_CHAR, vk + ('a' - 'A'), static_cast<LPARAM>(1 | (scan << 16)));
+            PostMessageA(w, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+            Sleep(100);
+        }
+    } else if (o.command == "click") {
+        RECT c{};
+        GetClientRect(w, &c);
+        int x = (c.right - c.left) / 2, y = (c.bottom - c.top) / 2;
+        if (o.rest.size() >= 2) {
+            x = std::atoi(o.rest[0].c_str());
+            y = std::atoi(o.rest[1].c_str());
+        }
+        const LPARAM at = MAKELPARAM(x, y);
+        PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(w, WM_LBUTTONUP, 0, at);
+    } else if (o.command == "button") {
+        SendMessageA(w, BM_CLICK, 0, 0);
+    } else if (o.command == "close") {
+        PostMessageA(w, WM_CLOSE, 0, 0);
+    } else {
+        usage();
+        return kUsage;
+    }
+    std::fflush(stdout);
+    return kDone;
+}

@@ -1,0 +1,243 @@
+"""Runs the built Windows programs under Wine for the end-to-end tests.
+
+One prefix per build tree (created once, reused), a virtual X display per test, a HOME whose
+ALSA default device is a raw PCM file sink, timeouts, screenshots and the test driver.
+Machines that cannot execute 32-bit x86 code run the same tests on the win64 build.
+"""
+from __future__ import annotations
+
+import contextlib
+import errno
+import fcntl
+import math
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+WINE32 = Path("/usr/lib/wine/wine")
+WINE64 = Path("/usr/lib/wine/wine64")
+WINESERVER = Path("/usr/lib/wine/wineserver")
+
+
+def can_run_32bit() -> bool:
+    """True where a 32-bit ELF executes; some machines answer "Exec format error"."""
+    try:
+        subprocess.run([str(WINE32), "--version"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=False)
+        return True
+    except OSError as e:
+        if e.errno in (errno.ENOEXEC, errno.ENOENT):
+            return False
+        raise
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def choose_arch() -> str:
+    forced = os.environ.get("ORVEL_E2E_ARCH")
+    if forced in ("win32", "win64"):
+        return forced
+    return "win32" if can_run_32bit() else "win64"
+
+
+class TimedOut(RuntimeError):
+    pass
+
+
+class Wine:
+    """A test's view of Wine: use as a context manager so the display and wineserver end with it."""
+
+    def __init__(self, name: str, display: bool = True):
+        self.name = name
+        self.arch = choose_arch()
+        self.work = Path(os.environ.get("ORVEL_E2E_WORK", "/tmp/orvel-e2e")).resolve()
+        self.bin = Path(os.environ[f"ORVEL_{self.arch.upper()}_DIR"]).resolve() / "bin"
+        self.loader = WINE32 if self.arch == "win32" else WINE64
+        self.prefix = self.work / f"prefix-{self.arch}"
+        self.home = self.work / "home"
+        self.out = self.work / "tests" / name
+        self.sink = self.home / "sink.raw"
+        self.want_display = display
+        self._xvfb: subprocess.Popen | None = None
+        self.display = ""
+        print(f"e2e[{name}]: running the {self.arch} build under {self.loader.name}", flush=True)
+
+    # -- lifetime ---------------------------------------------------------------------------
+    def __enter__(self) -> "Wine":
+        if self.out.exists():
+            shutil.rmtree(self.out)
+        self.out.mkdir(parents=True)
+        self._make_home()
+        self.ensure_prefix()
+        if self.want_display:
+            self._start_display()
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self.kill_server()
+        if self._xvfb:
+            self._xvfb.terminate()
+            with contextlib.suppress(subprocess.TimeoutExpired):
+                self._xvfb.wait(10)
+            if self._xvfb.poll() is None:
+                self._xvfb.kill()
+
+    def env(self, **extra: str) -> dict[str, str]:
+        env = dict(os.environ)
+        env.update(WINEPREFIX=str(self.prefix), WINEDEBUG="-all", HOME=str(self.home),
+                   WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8", WINEARCH=self.arch)
+        env.pop("XDG_RUNTIME_DIR", None)  # no PulseAudio: Wine falls back to ALSA, our sink
+        if self.display:
+            env["DISPLAY"] = self.display
+        else:
+            env.pop("DISPLAY", None)
+        env.update(extra)
+        return env
+
+    def _make_home(self) -> None:
+        self.home.mkdir(parents=True, exist_ok=True)
+        # Every program's sound goes to one raw file: "did it play" becomes "did it grow, and is it loud".
+        (self.home / ".asoundrc").write_text(
+            # Fixed format (S16_LE, stereo, 44100 Hz) so the sink can be measured as 16-bit samples.
+            "pcm.!default {\n  type plug\n  slave {\n    pcm \"orvelsink\"\n    format S16_LE\n"
+            "    channels 2\n    rate 44100\n  }\n}\n"
+            "pcm.orvelsink {\n  type file\n  slave.pcm \"null\"\n"
+            f"  file \"{self.sink}\"\n  format \"raw\"\n  truncate false\n}}\n"
+            "pcm.null {\n  type null\n}\n")
+
+    def ensure_prefix(self) -> None:
+        self.work.mkdir(parents=True, exist_ok=True)
+        with open(self.work / "prefix.lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if (self.prefix / ".orvel-ready").exists():
+                return
+            if self.prefix.exists():
+                shutil.rmtree(self.prefix)
+            started = time.monotonic()
+            subprocess.run([str(self.loader), "wineboot", "-i"], env=self.env(DISPLAY=""),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=False)
+            self.wait_server()
+            self.reg_add(r"HKCU\Software\Wine\Drivers", "Audio", "alsa")
+            self.reg_add(r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", 0, "REG_DWORD")
+            self.wait_server()
+            (self.prefix / ".orvel-ready").touch()
+            print(f"e2e: created {self.prefix} in {time.monotonic() - started:.1f} s", flush=True)
+
+    def reg_add(self, key: str, name: str, value, kind: str = "REG_SZ") -> None:
+        subprocess.run([str(self.loader), "reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f"],
+                       env=self.env(DISPLAY=""), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=120, check=False)
+
+    def wait_server(self) -> None:
+        subprocess.run([str(WINESERVER), "-w"], env=self.env(), timeout=300, check=False)
+
+    def kill_server(self) -> None:
+        """Ends every process of this prefix, and only of this prefix."""
+        subprocess.run([str(WINESERVER), "-k"], env=self.env(), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=False)
+
+    def _start_display(self) -> None:
+        read_end, write_end = os.pipe()
+        self._xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as r:
+            while not number.endswith(b"\n"):
+                chunk = r.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+    # -- programs ---------------------------------------------------------------------------
+    def exe(self, name: str) -> Path:
+        """A built program or library of the chosen build."""
+        path = self.bin / name
+        if not path.exists():
+            raise FileNotFoundError(f"{path} is not built")
+        return path
+
+    @staticmethod
+    def winpath(path: Path | str) -> str:
+        """The Windows name of a Unix path through Wine's Z: drive."""
+        return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+    def start(self, program: Path | str, *args: str, cwd: Path | None = None, **env: str) -> subprocess.Popen:
+        """Starts a program in the background; the caller ends it (or the test's wineserver -k does)."""
+        return subprocess.Popen([str(self.loader), str(program), *map(str, args)], cwd=cwd or self.out,
+                                env=self.env(**env), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True, errors="replace", start_new_session=True)
+
+    def run(self, program: Path | str, *args: str, timeout: float = 60, cwd: Path | None = None,
+            **env: str) -> subprocess.CompletedProcess:
+        """Runs a program to its end and returns its exit code and output; a hang is a failure."""
+        proc = self.start(program, *args, cwd=cwd, **env)
+        try:
+            out, err = proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.stop(proc)
+            raise TimedOut(f"{Path(str(program)).name} {' '.join(map(str, args))} ran longer than {timeout} s")
+        return subprocess.CompletedProcess(proc.args, proc.returncode, out, err)
+
+    @staticmethod
+    def stop(proc: subprocess.Popen) -> None:
+        """Ends a program this test started, by its process group."""
+        if proc.poll() is None:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(proc.pid, signal.SIGKILL)
+            with contextlib.suppress(subprocess.TimeoutExpired):
+                proc.communicate(timeout=10)
+
+    def driver(self, *args: str, timeout: float = 60) -> subprocess.CompletedProcess:
+        """Runs our Win32 test driver (windriver.exe); it reports through its exit code and stdout."""
+        return self.run(self.exe("windriver.exe"), *args, timeout=timeout)
+
+    def screenshot(self, name: str) -> Path:
+        path = self.out / f"{name}.png"
+        subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
+                       timeout=60, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+    # -- sound ------------------------------------------------------------------------------
+    def sink_size(self) -> int:
+        return self.sink.stat().st_size if self.sink.exists() else 0
+
+    def sink_rms(self, start: int = 0, end: int | None = None) -> float:
+        """RMS (0..1) of the sink's bytes [start, end) read as 16-bit little-endian samples."""
+        if not self.sink.exists():
+            return 0.0
+        data = self.sink.read_bytes()[start:end]
+        data = data[: len(data) // 2 * 2]
+        if not data:
+            return 0.0
+        samples = struct.unpack(f"<{len(data) // 2}h", data)
+        return math.sqrt(sum(s * s for s in samples) / len(samples)) / 32768.0
+
+
+class Check:
+    """Collects failures so that one run reports every broken case, then exits non-zero."""
+
+    def __init__(self) -> None:
+        self.failures: list[str] = []
+
+    def that(self, ok: bool, what: str) -> bool:
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+    def equal(self, actual, expected, what: str) -> bool:
+        return self.that(actual == expected, f"{what}: got {actual!r}, want {expected!r}")
+
+    def done(self) -> None:
+        if self.failures:
+            print(f"{len(self.failures)} check(s) failed", flush=True)
+            sys.exit(1)
+        print("all checks passed", flush=True)

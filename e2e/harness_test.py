@@ -1,0 +1,28 @@
+"""The harness itself: exit codes come back, hangs are cut off, the display and the driver work."""
+import time
+
+from wine_harness import Check, TimedOut, Wine
+
+check = Check()
+with Wine("harness") as wine:
+    cmd = "cmd.exe"
+    r = wine.run(cmd, "/c", "exit", "7", timeout=60)
+    check.equal(r.returncode, 7, "exit code of a program read back")
+
+    hang = ("wait", "--caption", "no such window", "--timeout", "60000")
+    r = wine.driver("run", "--timeout", "1000", "--", wine.winpath(wine.exe("windriver.exe")), *hang)
+    check.equal(r.returncode, 4, "driver ends a program it started when its time is up")
+
+    started = time.monotonic()
+    try:
+        wine.run(cmd, "/c", "ping -n 60 127.0.0.1 >nul", timeout=2)
+        check.that(False, "a hang is cut off")
+    except TimedOut:
+        check.that(time.monotonic() - started < 30, "a hang is cut off")
+
+    r = wine.driver("wait", "--caption", "no such window", "--timeout", "300")
+    check.equal(r.returncode, 2, "driver reports a missing window")
+
+    shot = wine.screenshot("desktop")
+    check.that(shot.exists() and shot.stat().st_size > 0, f"screenshot written to {shot}")
+check.done()
