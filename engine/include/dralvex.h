@@ -1,0 +1,67 @@
+/* dralvex.dll: the audio engine library's exported functions, the one description that both
+ * the library and every caller that binds it by name follow.
+ *
+ * Calling convention: __stdcall on 32-bit x86 (the callee pops its arguments; the decorated
+ * symbol is _Name@bytes, e.g. _ZVAudierePlay@16), the platform's one convention on x86_64.
+ * Exported names are undecorated (".def" file), so GetProcAddress(module, "ZVAudierePlay")
+ * finds each one on both. Every integer argument and result is 32-bit signed; the file path
+ * is a NUL-terminated 8-bit text in the system code page.
+ *
+ * Handles are small positive numbers, 0 is never a handle. A call before Init, after Kill or
+ * with an unknown handle does nothing and answers 0. Calls may come from any thread; the
+ * library serialises them and plays on a thread of its own. */
+#ifndef DRALVEX_H
+#define DRALVEX_H
+
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define DRALVEX_CALL __stdcall
+#else
+#define DRALVEX_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Function-pointer types, one per export, for callers that bind the library at run time. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereInitFn)(void);          /* 1; readies the library */
+typedef int32_t(DRALVEX_CALL* ZVAudiereCreateHandleFn)(void);  /* handle, or 0 */
+/* Plays `path` from its start on the handle, replacing what it played. The two numbers are
+ * reserved (callers pass 1, 0). Answers 1 when the file is playing, 0 when it could not be
+ * read or decoded, in which case the handle is silent. */
+typedef int32_t(DRALVEX_CALL* ZVAudierePlayFn)(int32_t handle, const char* path, int32_t reserved1,
+                                                int32_t reserved2);
+typedef int32_t(DRALVEX_CALL* ZVAudiereStopFn)(int32_t handle);       /* silences; 1, or 0 */
+typedef int32_t(DRALVEX_CALL* ZVAudiereIsPlayingFn)(int32_t handle);  /* -1 sounding, else 0 */
+typedef int32_t(DRALVEX_CALL* ZVAudiereGetPositionFn)(int32_t handle); /* 0..100 */
+/* Goes on from `position` (0..100, clamped) of the track; 1, or 0 when nothing is loaded. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereSetPositionFn)(int32_t handle, int32_t position);
+typedef int32_t(DRALVEX_CALL* ZVAudiereKillFn)(void);  /* shuts down, frees every handle; 1 */
+/* Plays the handle's current file again from its start; 1, or 0 when nothing is loaded. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereRestartFn)(int32_t handle);
+typedef int32_t(DRALVEX_CALL* ZVAudiereDestroyHandleFn)(int32_t handle); /* 1, or 0 */
+/* Peak of the buffer last handed to the sound device, 0..100; 0 while silent. Optional for
+ * callers: bind it only if present. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereGetLevelFn)(int32_t handle);
+
+#ifdef DRALVEX_BUILDING
+int32_t DRALVEX_CALL ZVAudiereInit(void);
+int32_t DRALVEX_CALL ZVAudiereCreateHandle(void);
+int32_t DRALVEX_CALL ZVAudierePlay(int32_t handle, const char* path, int32_t reserved1, int32_t reserved2);
+int32_t DRALVEX_CALL ZVAudiereStop(int32_t handle);
+int32_t DRALVEX_CALL ZVAudiereIsPlaying(int32_t handle);
+int32_t DRALVEX_CALL ZVAudiereGetPosition(int32_t handle);
+int32_t DRALVEX_CALL ZVAudiereSetPosition(int32_t handle, int32_t position);
+int32_t DRALVEX_CALL ZVAudiereKill(void);
+int32_t DRALVEX_CALL ZVAudiereRestart(int32_t handle);
+int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle);
+int32_t DRALVEX_CALL ZVAudiereGetLevel(int32_t handle);
+#endif
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
