@@ -3,6 +3,7 @@
 // time limit. One action per run; the result is the exit code (0 done, 2 not found, 3 usage,
 // 4 timed out), and anything read is printed on stdout.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,7 +170,8 @@ void usage() {
         "  click [X Y]          post a left click at X,Y of the target (default: its centre)\n"
         "  button               press a button control (BM_CLICK)\n"
         "  close                post WM_CLOSE\n"
-        "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n");
+        "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n"
+        "  sound FILE.wav       play a WAV file to its end\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -202,6 +204,10 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     if (o.command == "run") return runProgram(o);
+    if (o.command == "sound") {  // proves the audio path: plays a WAV file to its end
+        if (o.rest.empty()) return kUsage;
+        return PlaySoundA(o.rest[0].c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? kDone : kNotFound;
+    }
 
     if (o.command == "gone") {
         const DWORD start = GetTickCount();
