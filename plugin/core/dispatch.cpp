@@ -1,0 +1,71 @@
+// Command names, the dispatcher with its write-back, and the game folder.
+#include <array>
+
+#include "core/commands.hpp"
+
+namespace orvel::plugin {
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lowerAscii(c);
+    return out;
+}
+
+using Handler = void (*)(const Ports&, const std::string&, CommandReturn&);
+
+struct Command {
+    std::string_view name;
+    Handler handler;
+};
+
+// Compared in this order; the first equal name wins.
+constexpr std::array<Command, 6> kCommands{{
+    {"pathfinch", commandPathfinch},
+    {"filelist", commandFileList},
+    {"fileexist", commandFileExist},
+    {"direxist", commandDirExist},
+    {"gamepath", commandGamePath},
+    {"getfilename", commandGetFilename},
+}};
+
+const Command* findCommand(std::string_view name) {
+    const std::string lower = lowerCase(name);
+    for (const Command& c : kCommands) {
+        if (c.name == lower) return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool isPluginCommand(std::string_view commandName) { return findCommand(commandName) != nullptr; }
+
+void executeCommand(const Ports& ports, const std::string& commandLine, std::int32_t& retValDT,
+                    std::string& retValLit, double& retValNum, bool usingReturnData) {
+    CommandReturn result;
+    result.usingReturnData = usingReturnData;
+    if (const Command* c = findCommand(getCommandName(ports.callbacks, commandLine))) {
+        c->handler(ports, commandLine, result);
+    }
+    // Reached only when nothing escaped: an error leaves the engine's variables as they were.
+    retValDT = result.dataType;
+    retValLit = result.lit;
+    retValNum = result.num;
+}
+
+std::string gameFolder(std::string_view pluginFolder) {
+    std::string_view folder = pluginFolder;
+    // Tolerate a trailing separator from the shell; the result never has one.
+    while (folder.size() > 1 && folder.back() == '\\') folder.remove_suffix(1);
+    const std::size_t cut = folder.rfind('\\');
+    const std::string_view last = cut == std::string_view::npos ? folder : folder.substr(cut + 1);
+    if (lowerCase(last) == "plugin") {
+        return std::string(cut == std::string_view::npos ? std::string_view{} : folder.substr(0, cut));
+    }
+    return std::string(folder);
+}
+
+}  // namespace orvel::plugin
