@@ -1,0 +1,93 @@
+// CommonMedia: the MCI command strings the player sends under one device alias.
+#include "media.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace orvel::player {
+namespace {
+
+constexpr std::uint32_t kReturnLength = 255;
+
+// One procedure's return buffer: MCI writes each answer over its start, NUL-terminated, and
+// the rest keeps what it held.
+class ReturnBuffer {
+public:
+    ReturnBuffer() { bytes_.fill('\0'); }
+
+    void send(MciPort& mci, const std::string& command, std::uint32_t length = kReturnLength) {
+        const std::optional<std::string> answer = mci.send(command, length);
+        if (!answer || length == 0) return;
+        const std::size_t n = std::min<std::size_t>(answer->size(), length - 1);
+        std::memcpy(bytes_.data(), answer->data(), n);
+        bytes_[n] = '\0';
+    }
+    void fillWithSpaces() { bytes_.fill(' '); }
+    bool startsWith(std::string_view word) const {
+        return std::string_view(bytes_.data(), word.size()) == word;
+    }
+    std::string text() const { return mciReturnText(std::string_view(bytes_.data(), bytes_.size())); }
+
+private:
+    std::array<char, kReturnLength> bytes_;
+};
+
+std::int32_t numberAnswer(MciPort& mci, const std::string& command) {
+    ReturnBuffer buffer;
+    buffer.send(mci, command);
+    const std::string text = buffer.text();
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+}  // namespace
+
+std::string mciReturnText(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
+std::int32_t mediaLength(MciPort& mci, const std::string& alias) {
+    return numberAnswer(mci, "status " + alias + " length");
+}
+
+std::int32_t mediaPosition(MciPort& mci, const std::string& alias) {
+    return numberAnswer(mci, "status " + alias + " position");
+}
+
+bool mediaIsPlaying(MciPort& mci, const std::string& alias) {
+    ReturnBuffer buffer;
+    buffer.send(mci, "status " + alias + " mode");
+    return !buffer.startsWith("stopped");
+}
+
+void mediaStop(MciPort& mci, const std::string& alias) {
+    ReturnBuffer buffer;
+    buffer.send(mci, "status " + alias + " mode");
+    if (buffer.startsWith("playing")) buffer.send(mci, "stop " + alias);
+    buffer.fillWithSpaces();
+    buffer.send(mci, "status " + alias + " mode");
+    if (buffer.startsWith("stopped")) buffer.send(mci, "close " + alias);
+}
+
+void mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias) {
+    std::string shortName(file.size(), ' ');
+    const std::uint32_t n = kernel.getShortPathName(file, shortName);
+    const std::string name = file.size() < n ? file : shortName.substr(0, n);
+    ReturnBuffer buffer;
+    buffer.send(mci, "close " + alias);
+    buffer.send(mci, "open \"" + name + "\" alias " + alias);
+    buffer.send(mci, "play " + alias);
+}
+
+void mediaSeek(MciPort& mci, std::int32_t position, const std::string& alias) {
+    const std::int32_t length = mediaLength(mci, alias);
+    if (position > length) position = length;
+    ReturnBuffer buffer;
+    buffer.send(mci, "status " + alias + " mode");
+    if (buffer.startsWith("playing")) buffer.send(mci, "stop " + alias);
+    buffer.send(mci, "seek " + alias + " to " + std::to_string(position), 0);
+    buffer.send(mci, "play " + alias);
+}
+
+}  // namespace orvel::player

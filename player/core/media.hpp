@@ -1,0 +1,25 @@
+// CommonMedia: the MCI command strings the player sends under one device alias.
+#pragma once
+
+#include "ports.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvel::player {
+
+inline constexpr std::string_view kDeviceAlias = "defDevice";
+
+// The text before the first NUL, or the whole text.
+std::string mciReturnText(std::string_view text);
+
+void mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias);
+void mediaStop(MciPort& mci, const std::string& alias);
+void mediaSeek(MciPort& mci, std::int32_t position, const std::string& alias);
+// 0 when nothing is open or the answer is not a 32-bit decimal number.
+std::int32_t mediaLength(MciPort& mci, const std::string& alias);
+std::int32_t mediaPosition(MciPort& mci, const std::string& alias);
+bool mediaIsPlaying(MciPort& mci, const std::string& alias);
+
+}  // namespace orvel::player

@@ -1,0 +1,135 @@
+// The player: its state record, the state of its controls, and one member per event the window
+// forwards. Single-threaded: every call runs on the window's thread, one after the other.
+#pragma once
+
+#include "dialogs.hpp"
+#include "drawing.hpp"
+#include "ports.hpp"
+#include "random.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvel::player {
+
+// Rows a playlist may hold: `clist` counts them in 16 bits.
+inline constexpr std::size_t kMaxPlaylistEntries = 32767;
+// A playlist file larger than this is treated as one that cannot be opened.
+inline constexpr std::size_t kMaxPlaylistFileBytes = 64u * 1024 * 1024;
+
+inline constexpr const char* kInitialTime = "00:00:00";
+
+struct PlayerState {
+    std::int16_t levelsPosition = 0;
+    bool bIgnore = false;
+    bool bRandom = false;
+    std::int16_t clist = 0;
+    std::string currentMp3;
+    std::int16_t mp3x = 0;
+    std::int16_t mp3y = 0;
+    std::int16_t modTime = 0;
+    bool modPlaying = false;
+    bool orvelIsPaused = false;
+    std::int32_t bkgDevice = 0;
+    std::array<std::int32_t, 101> levels{};
+    // One path per row, always as many as rows.
+    std::vector<std::string> playlistPaths;
+    std::int32_t pausedPosition = 0;
+    std::string pausedFile;
+    std::intptr_t parentHwnd = 0;
+};
+
+// What the window shows; the shell draws it as it stands.
+struct Controls {
+    std::vector<std::string> rows;  // `playlist` list box, in order
+    int selectedRow = -1;           // -1: none
+    int seekValue = 0;              // `pos`, 0 to 100
+    std::string timeText = kInitialTime;
+    bool randomChecked = false;     // `Check1`
+    PixelBuffer analyser;
+    PixelBuffer out;
+};
+
+// What changed since the shell last asked (see Player::takeChanges).
+enum Change : unsigned {
+    kRowsReset = 1u << 0,   // the list was emptied (rows may have been added after)
+    kRowsAdded = 1u << 1,   // rows were appended after those the shell holds
+    kSelection = 1u << 2,
+    kSeekBar = 1u << 3,
+    kTimeText = 1u << 4,
+    kMeters = 1u << 5,
+    kRandomCheck = 1u << 6,
+};
+
+// Buttons held during a mouse event, as a bit set.
+enum MouseButton : unsigned { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+class Player {
+public:
+    explicit Player(const Ports& ports);
+
+    PlayerState state;
+    Controls controls;
+
+    // The Change bits raised since the last call; clears them.
+    unsigned takeChanges();
+
+    // Window life.
+    void load();
+    void activate();
+    void unload();       // closed by the system: stop MCI, shut the engine down, end
+    void closeButton();  // `Command3`: Stop, then end (the engine is not shut down)
+
+    // Keys and dragging. Mouse positions are in pixels within the window.
+    void keyDown(int keyCode);
+    void mouseMove(unsigned buttons, int x, int y);
+    void mouseUp(unsigned buttons);
+
+    // Buttons and controls.
+    void play();          // `play`
+    void pause();         // `Command5`
+    void stop();          // `Command2`
+    void back();          // `Command4`
+    void forward();       // `Command6`
+    void open();          // `Command1`
+    void newPlaylist();   // `Command7`
+    void savePlaylist();  // `Command8`
+    void randomSwitch(bool checked);  // `Check1`
+    void selectRow(int row);          // a click in the list selects without playing
+    void listDoubleClick();
+    void userSeek(int value);  // the user moved `pos`
+    void tick();               // `Timer1`, every 1000 ms
+    // Feeds the level meter from the engine; the shell may call it as often as it likes.
+    void meterTick();
+
+    // Operations of the window.
+    void playSong(const std::string& file);
+    void stopMusic();
+    void openWinampPlaylist(const std::string& file);
+    // False when the file could not be written; the old file is then untouched.
+    bool saveWinampPlaylist(const std::string& path);
+    void showPosition(std::int32_t percent);
+    void showPlayTime(std::int32_t ignored, const std::string& text);
+    void showLevel(std::int32_t level);
+
+    const ColorChooser& colors() const { return colors_; }
+
+private:
+    void handleError() {}
+    void setSeekBar(std::int64_t value);
+    void seekChanged();
+    void resume();
+    void playPath(const std::string& path);
+    void clearRows();
+    bool addEntry(std::string path, std::string row);
+    void raise(unsigned change) { changes_ |= change; }
+
+    Ports ports_;
+    RandomSeries random_;
+    ColorChooser colors_;
+    unsigned changes_ = 0;
+};
+
+}  // namespace orvel::player

@@ -1,0 +1,148 @@
+// The player's outside world: one small interface per system the core talks to. The shell passes
+// the real ones, tests pass fakes. No call may throw; a call that cannot be made answers
+// std::nullopt or false and the core skips the step that needed it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvel::player {
+
+// The media control interface's string command entry point.
+class MciPort {
+public:
+    virtual ~MciPort() = default;
+    // Sends `command` with a return buffer of `returnLength` characters and no callback window.
+    // The answer is the text MCI wrote (up to its NUL) when the call returned 0, std::nullopt
+    // when MCI reported an error. With `returnLength` 0 no answer is expected.
+    virtual std::optional<std::string> send(const std::string& command, std::uint32_t returnLength) = 0;
+};
+
+// The audio engine library, bound by name at its first call. Every call answers std::nullopt
+// (or false) when the library or that one function cannot be found.
+class EnginePort {
+public:
+    virtual ~EnginePort() = default;
+    virtual bool init() = 0;
+    virtual std::optional<std::int32_t> createHandle() = 0;
+    virtual bool play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) = 0;
+    virtual bool stop(std::int32_t handle) = 0;
+    // -1 while the handle sounds.
+    virtual std::optional<std::int32_t> isPlaying(std::int32_t handle) = 0;
+    // 0 to 100 through the track.
+    virtual std::optional<std::int32_t> getPosition(std::int32_t handle) = 0;
+    virtual bool setPosition(std::int32_t handle, std::int32_t position) = 0;
+    virtual bool kill() = 0;
+    // Peak of what sounds now, 0 to 100; optional in the library.
+    virtual std::optional<std::int32_t> getLevel(std::int32_t handle) = 0;
+};
+
+// The open-file-name record as the core fills it (the ANSI form). The shell adds the owner
+// window and its instance handle, makes the two buffers of 256 NUL characters, and passes an
+// empty `initialDir`, `title` or `defaultExt` as a null pointer.
+struct OpenFileNameRecord {
+    std::uint32_t structSize = 76;
+    std::string filter;  // NUL-separated texts ending with two NULs (see dialogs.hpp)
+    std::uint32_t filterIndex = 1;
+    std::uint32_t fileBufferSize = 255;
+    std::uint32_t fileTitleBufferSize = 255;
+    std::string initialDir;
+    std::string title;
+    std::uint32_t flags = 0;
+    std::string defaultExt;
+};
+
+// What a file dialog leaves behind: the call's result and both buffers as they are after it
+// (up to 256 characters each, NUL-padded or not).
+struct FileDialogAnswer {
+    bool confirmed = false;
+    std::string fileBuffer;
+    std::string fileTitleBuffer;
+};
+
+// The choose-colour record (ANSI form); the shell copies `customColors` into a 64-byte movable
+// global block, passes it, and copies it back into the answer.
+struct ChooseColorRecord {
+    std::uint32_t structSize = 36;
+    std::uint32_t initialColor = 0;
+    std::uint32_t flags = 0x101;
+    std::array<std::uint32_t, 16> customColors{};
+};
+
+struct ChooseColorAnswer {
+    std::uint32_t color = 0;
+    std::array<std::uint32_t, 16> customColors{};
+};
+
+// The common dialogs; each is modal to the player window and returns when it has closed.
+class DialogPort {
+public:
+    virtual ~DialogPort() = default;
+    virtual FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) = 0;
+    virtual FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) = 0;
+    // std::nullopt on cancel or failure.
+    virtual std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) = 0;
+};
+
+// Kernel calls of the path helpers and of the MCI layer, ANSI forms.
+class KernelPort {
+public:
+    virtual ~KernelPort() = default;
+    // The kernel's own contract: the call writes into `buffer` (its size is the length passed)
+    // and returns the count of characters written without the NUL, the size needed when the
+    // buffer is too small, or 0 on failure (also when the call cannot be made).
+    virtual std::uint32_t getShortPathName(const std::string& path, std::string& buffer) = 0;
+    virtual std::uint32_t getTempPath(std::string& buffer) = 0;
+    virtual std::uint32_t getWindowsDirectory(std::string& buffer) = 0;
+    virtual std::uint32_t getSystemDirectory(std::string& buffer) = 0;
+    // Opens the file for reading and closes it again at once.
+    virtual bool canOpenForReading(const std::string& path) = 0;
+    // `root` is a drive's first three characters, such as "D:\".
+    virtual bool setCurrentDrive(const std::string& root) = 0;
+    virtual bool setCurrentFolder(const std::string& path) = 0;
+};
+
+// Whole-file access for playlist files.
+class FilePort {
+public:
+    virtual ~FilePort() = default;
+    // The file's bytes; std::nullopt when it cannot be opened or read, or holds more than
+    // `maxBytes` bytes.
+    virtual std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) = 0;
+    // Writes `content` to a new file in the folder of `target` and returns its path; on failure
+    // std::nullopt, with nothing left behind.
+    virtual std::optional<std::string> writeTempBeside(const std::string& target, const std::string& content) = 0;
+    // Puts `temp` in the place of `target` (created or replaced) in one step; on false `target`
+    // is as it was.
+    virtual bool replaceWith(const std::string& temp, const std::string& target) = 0;
+    virtual void remove(const std::string& path) = 0;
+};
+
+// What the rules do to the player window itself.
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+    virtual double twipsPerPixelX() = 0;
+    virtual double twipsPerPixelY() = 0;
+    // Moves the window's top edge by `dyTwips` and then its left edge by `dxTwips`; fractions of
+    // a pixel are the shell's to keep or drop.
+    virtual void moveByTwips(double dxTwips, double dyTwips) = 0;
+    virtual std::optional<std::intptr_t> getParent() = 0;
+    virtual bool setParent(std::intptr_t parent) = 0;
+    // Ends the program at once; the core does nothing after calling it.
+    virtual void endProgram() = 0;
+};
+
+struct Ports {
+    MciPort& mci;
+    EnginePort& engine;
+    DialogPort& dialogs;
+    KernelPort& kernel;
+    FilePort& files;
+    WindowPort& window;
+};
+
+}  // namespace orvel::player

@@ -1,0 +1,88 @@
+// The window's life and dragging the borderless window by its body.
+#include "player.hpp"
+
+#include "media.hpp"
+
+#include <cmath>
+
+namespace orvel::player {
+namespace {
+
+const std::string kAlias(kDeviceAlias);
+
+// Whole twips, halves to the even number; std::nullopt when it does not fit 16 bits.
+std::optional<std::int16_t> wholeTwips(double v) {
+    const double r = std::nearbyint(v);
+    if (!(r >= -32768.0 && r <= 32767.0)) return std::nullopt;
+    return static_cast<std::int16_t>(r);
+}
+
+}  // namespace
+
+Player::Player(const Ports& ports) : ports_(ports) {}
+
+unsigned Player::takeChanges() {
+    const unsigned c = changes_;
+    changes_ = 0;
+    return c;
+}
+
+void Player::load() {
+    state.mp3x = 0;
+    pictureClear(controls.out);
+    pictureClear(controls.analyser);
+    raise(kMeters | kTimeText | kSeekBar);
+    if (!ports_.engine.init()) handleError();
+    if (const auto handle = ports_.engine.createHandle()) state.bkgDevice = *handle;
+    else handleError();
+}
+
+void Player::activate() {
+    if (const auto parent = ports_.window.getParent()) state.parentHwnd = *parent;
+    else handleError();
+}
+
+void Player::unload() {
+    mediaStop(ports_.mci, kAlias);
+    if (!ports_.engine.kill()) handleError();
+    ports_.window.endProgram();
+}
+
+void Player::closeButton() {
+    stop();
+    ports_.window.endProgram();
+}
+
+void Player::mouseMove(unsigned buttons, int x, int y) {
+    if (buttons != kLeftButton) return;
+    const double tppX = ports_.window.twipsPerPixelX();
+    const double tppY = ports_.window.twipsPerPixelY();
+    const double twipsX = x * tppX, twipsY = y * tppY;
+    if (state.mp3x == 0) {
+        if (const auto ax = wholeTwips(twipsX)) state.mp3x = *ax;
+        else handleError();
+        if (const auto ay = wholeTwips(twipsY)) state.mp3y = *ay;
+        else handleError();
+        return;
+    }
+    const double dx = static_cast<float>(twipsX - state.mp3x);
+    const double dy = static_cast<float>(twipsY - state.mp3y);
+    if (tppX > 0 && tppY > 0) ports_.window.moveByTwips(dx / tppX, dy / tppY);
+    else handleError();
+    const auto parent = ports_.window.getParent();
+    if (!parent) {
+        handleError();
+        return;
+    }
+    if (*parent != state.parentHwnd && !ports_.window.setParent(state.parentHwnd)) handleError();
+}
+
+void Player::mouseUp(unsigned buttons) {
+    // A drag ends with the left button; the next one anchors where it starts.
+    if (buttons & kLeftButton) {
+        state.mp3x = 0;
+        state.mp3y = 0;
+    }
+}
+
+}  // namespace orvel::player
