@@ -9,3 +9,18 @@ orvel_core_library(plugin_core
   core/commands_list.cpp
   core/commands_browser.cpp
   core/misc.cpp)
+
+orvel_unit_test(plugin_core_tests
+  SOURCES
+    tests/fakes/fake_engine.cpp
+    tests/fakes/memory_file_system.cpp
+    tests/arguments_test.cpp
+    tests/dispatch_test.cpp
+    tests/commands_files_test.cpp
+    tests/commands_list_test.cpp
+    tests/commands_browser_test.cpp
+    tests/file_system_test.cpp
+  LIBS plugin_core)
+if(TARGET plugin_core_tests)
+  target_include_directories(plugin_core_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+endif()

@@ -1,0 +1,82 @@
+// The name rules and the folder listing rule.
+#include <gtest/gtest.h>
+
+#include "core/script_error.hpp"
+#include "fakes/memory_file_system.hpp"
+
+namespace orvel::plugin::testing {
+namespace {
+
+TEST(NameRules, LastComponentAndExtension) {
+    struct Case {
+        const char* path;
+        const char* last;
+        const char* extension;
+    };
+    for (const Case& c : {
+             Case{"C:\\a\\readme.txt", "readme.txt", "txt"},
+             Case{"C:\\a\\README.TXT", "README.TXT", "TXT"},
+             Case{"archive.tar.gz", "archive.tar.gz", "gz"},
+             Case{"C:\\a.b\\Makefile", "Makefile", ""},
+             Case{"C:\\a\\dir\\", "dir", ""},
+             Case{"C:\\", "", ""},
+             Case{"C:x.txt", "x.txt", "txt"},
+             Case{"\\\\srv\\share\\x.ini", "x.ini", "ini"},
+             Case{"a/b/c.md", "c.md", "md"},
+             Case{"C:\\a\\trailing.", "trailing.", ""},
+             Case{"C:\\a\\.profile", ".profile", "profile"},
+             Case{"D:\\Музыка\\песня.mid", "песня.mid", "mid"},
+             Case{"", "", ""},
+         }) {
+        EXPECT_EQ(lastComponent(c.path), c.last) << c.path;
+        EXPECT_EQ(extensionOf(c.path), c.extension) << c.path;
+    }
+}
+
+TEST(FolderListing, FilesOnlyNeitherHiddenNorSystemSortedWithoutRegardToCase) {
+    MemoryFileSystem fs;
+    fs.addFile("C:\\d\\b.txt");
+    fs.addFile("C:\\d\\C.txt", kAttrReadOnly);
+    fs.addFile("C:\\d\\a.txt", kAttrArchive);
+    fs.addFile("C:\\d\\hidden.txt", kAttrHidden);
+    fs.addFile("C:\\d\\system.txt", kAttrSystem);
+    fs.addFile("C:\\d\\both.txt", kAttrHidden | kAttrSystem);
+    fs.addFolder("C:\\d\\A folder");
+    fs.addFolder("C:\\d\\.");  // a name the port might pass on
+    fs.addFile("C:\\d\\Ω.txt");
+    fs.addFile("C:\\d\\Z.txt");
+    EXPECT_EQ(folderListing(fs, "C:\\d"), (std::vector<std::string>{"a.txt", "b.txt", "C.txt", "Z.txt", "Ω.txt"}));
+}
+
+TEST(FolderListing, PortFailurePropagates) {
+    MemoryFileSystem fs;
+    EXPECT_THROW(folderListing(fs, "C:\\missing"), ScriptError);
+}
+
+TEST(SortListing, NamesEqualButForCaseKeepTheirOrder) {
+    std::vector<std::string> names{"b", "Readme", "A", "README", "a", "readme"};
+    sortListing(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "b", "Readme", "README", "readme"}));
+}
+
+// Capitals compare as small letters, so "_" (between the two in ASCII) sorts before both.
+TEST(SortListing, FoldsBeforeComparing) {
+    std::vector<std::string> names{"_x", "b", "A_", "Ab"};
+    sortListing(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"_x", "A_", "Ab", "b"}));
+}
+
+TEST(MemoryFileSystem, NormalisesLikeTheWindowsPathRules) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"C:\\a\\.\\b\\..\\c", "C:\\a\\c"}, Case{"C:\\a\\\\b\\", "C:\\a\\b"},
+                          Case{"C:\\..\\..\\x", "C:\\x"}, Case{"C:\\", "C:\\"},
+                          Case{"\\\\srv\\share\\a\\..\\b", "\\\\srv\\share\\b"}}) {
+        EXPECT_EQ(normaliseWindowsPath(c.in), c.out) << c.in;
+    }
+}
+
+}  // namespace
+}  // namespace orvel::plugin::testing
