@@ -19,7 +19,8 @@ std::vector<M3uEntry> readM3u(std::string_view content, std::string_view playlis
         }
         if (!line.empty() && line.front() == '#') continue;
         // A relative entry belongs to the playlist's folder, wherever the player was started.
-        std::string path = isRooted(line) ? std::string(line) : folder + std::string(line);
+        const bool keep = !pathFolder(line).empty() && isRooted(line);
+        std::string path = keep ? std::string(line) : folder + std::string(line);
         entries.push_back({std::move(path), pathFileName(line)});
     }
     return entries;

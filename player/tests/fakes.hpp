@@ -1,0 +1,337 @@
+// Fakes of the player's outside world: an MCI simulator that answers the real command strings,
+// an engine that can be missing, dialogs answering from a queue, an in-memory file system.
+#pragma once
+
+#include "player.hpp"
+#include "ports.hpp"
+
+#include <charconv>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvel::player::testing {
+
+struct SentCommand {
+    std::string command;
+    std::uint32_t returnLength;
+    bool operator==(const SentCommand&) const = default;
+};
+
+// Devices open under an alias; each known file has a length in device units.
+class FakeMci : public MciPort {
+public:
+    struct Device {
+        std::string file;
+        std::int32_t length = 0;
+        std::int32_t position = 0;
+        std::string mode = "stopped";
+    };
+
+    std::map<std::string, std::int32_t> files;  // openable names -> length
+    std::map<std::string, Device> devices;      // alias -> device
+    std::vector<SentCommand> sent;
+
+    std::optional<std::string> send(const std::string& command, std::uint32_t returnLength) override {
+        sent.push_back({command, returnLength});
+        return answer(command);
+    }
+
+    std::vector<std::string> commands() const {
+        std::vector<std::string> out;
+        for (const SentCommand& s : sent) out.push_back(s.command);
+        return out;
+    }
+
+    // Plays on by `units` on every playing device; a device that reaches its end stops there.
+    void advance(std::int32_t units) {
+        for (auto& [alias, d] : devices) {
+            if (d.mode != "playing") continue;
+            d.position = std::min(d.length, d.position + units);
+            if (d.position == d.length) d.mode = "stopped";
+        }
+    }
+
+    const Device* device(const std::string& alias = "defDevice") const {
+        const auto it = devices.find(alias);
+        return it == devices.end() ? nullptr : &it->second;
+    }
+
+private:
+    static std::vector<std::string> words(const std::string& s) {
+        std::vector<std::string> w;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            if (s[i] == ' ') { ++i; continue; }
+            std::size_t j;
+            if (s[i] == '"') {
+                j = s.find('"', i + 1);
+                if (j == std::string::npos) return {};
+                w.push_back(s.substr(i + 1, j - i - 1));
+                i = j + 1;
+            } else {
+                j = s.find(' ', i);
+                if (j == std::string::npos) j = s.size();
+                w.push_back(s.substr(i, j - i));
+                i = j;
+            }
+        }
+        return w;
+    }
+
+    std::optional<std::string> answer(const std::string& command) {
+        const std::vector<std::string> w = words(command);
+        if (w.size() == 4 && w[0] == "open" && w[2] == "alias") {
+            if (devices.count(w[3]) || !files.count(w[1])) return std::nullopt;
+            devices[w[3]] = Device{w[1], files[w[1]], 0, "stopped"};
+            return "";
+        }
+        if (w.size() < 2) return std::nullopt;
+        const auto it = devices.find(w[1]);
+        if (it == devices.end()) return std::nullopt;
+        Device& d = it->second;
+        if (w.size() == 2 && w[0] == "close") {
+            devices.erase(it);
+            return "";
+        }
+        if (w.size() == 2 && w[0] == "play") {
+            d.mode = d.position < d.length ? "playing" : "stopped";
+            return "";
+        }
+        if (w.size() == 2 && w[0] == "stop") {
+            d.mode = "stopped";
+            return "";
+        }
+        if (w.size() == 2 && w[0] == "pause") {
+            d.mode = "paused";
+            return "";
+        }
+        if (w.size() == 4 && w[0] == "seek" && w[2] == "to") {
+            std::int32_t to = 0;
+            const auto [end, error] = std::from_chars(w[3].data(), w[3].data() + w[3].size(), to);
+            if (error != std::errc() || to < 0 || to > d.length) return std::nullopt;
+            d.position = to;
+            d.mode = "stopped";
+            return "";
+        }
+        if (w.size() == 3 && w[0] == "status") {
+            if (w[2] == "length") return std::to_string(d.length);
+            if (w[2] == "position") return std::to_string(d.position);
+            if (w[2] == "mode") return d.mode;
+        }
+        return std::nullopt;
+    }
+};
+
+// Engine library with one handle; `missing` makes every call fail as if the library were absent.
+class FakeEngine : public EnginePort {
+public:
+    bool missing = false;
+    bool levelMissing = false;
+    std::int32_t handle = 7;
+    std::vector<std::string> calls;
+    std::string file;
+    bool sounding = false;
+    std::int32_t position = 0;
+    std::int32_t level = 0;
+
+    bool init() override { return log("init"); }
+    std::optional<std::int32_t> createHandle() override {
+        if (!log("createHandle")) return std::nullopt;
+        return handle;
+    }
+    bool play(std::int32_t h, const std::string& path, std::int32_t a, std::int32_t b) override {
+        if (!log("play " + std::to_string(h) + " " + path + " " + std::to_string(a) + " " + std::to_string(b)))
+            return false;
+        file = path;
+        sounding = !path.empty();
+        position = 0;
+        return true;
+    }
+    bool stop(std::int32_t h) override {
+        if (!log("stop " + std::to_string(h))) return false;
+        sounding = false;
+        return true;
+    }
+    std::optional<std::int32_t> isPlaying(std::int32_t) override {
+        if (missing) return std::nullopt;
+        return sounding ? -1 : 0;
+    }
+    std::optional<std::int32_t> getPosition(std::int32_t) override {
+        if (missing) return std::nullopt;
+        return position;
+    }
+    bool setPosition(std::int32_t h, std::int32_t p) override {
+        if (!log("setPosition " + std::to_string(h) + " " + std::to_string(p))) return false;
+        position = p;
+        sounding = !file.empty();
+        return true;
+    }
+    bool kill() override { return log("kill"); }
+    std::optional<std::int32_t> getLevel(std::int32_t) override {
+        if (missing || levelMissing) return std::nullopt;
+        return level;
+    }
+
+    void finish() {
+        sounding = false;
+        position = 100;
+    }
+
+private:
+    bool log(std::string call) {
+        if (missing) return false;
+        calls.push_back(std::move(call));
+        return true;
+    }
+};
+
+class FakeDialogs : public DialogPort {
+public:
+    std::deque<FileDialogAnswer> answers;  // empty: cancel
+    std::vector<OpenFileNameRecord> shown;
+    std::deque<std::optional<ChooseColorAnswer>> colorAnswers;
+    std::vector<ChooseColorRecord> colorShown;
+
+    void choose(const std::string& path) {
+        const auto slash = path.find_last_of("\\/");
+        answers.push_back({true, path, slash == std::string::npos ? path : path.substr(slash + 1)});
+    }
+
+    FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) override { return next(record); }
+    FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) override { return next(record); }
+    std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) override {
+        colorShown.push_back(record);
+        if (colorAnswers.empty()) return std::nullopt;
+        auto a = colorAnswers.front();
+        colorAnswers.pop_front();
+        return a;
+    }
+
+private:
+    FileDialogAnswer next(const OpenFileNameRecord& record) {
+        shown.push_back(record);
+        if (answers.empty()) return {false, std::string(256, '\0'), std::string(256, '\0')};
+        FileDialogAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// Short names by table; a path not in it does not exist.
+class FakeKernel : public KernelPort {
+public:
+    std::map<std::string, std::string> shortNames;
+    std::set<std::string> readable;
+    std::optional<std::string> temp, windows, system;  // std::nullopt: the call fails
+    std::vector<std::string> calls;
+
+    std::uint32_t getShortPathName(const std::string& path, std::string& buffer) override {
+        const auto it = shortNames.find(path);
+        if (it == shortNames.end()) return 0;
+        return write(it->second, buffer);
+    }
+    std::uint32_t getTempPath(std::string& buffer) override { return temp ? write(*temp, buffer) : 0; }
+    std::uint32_t getWindowsDirectory(std::string& buffer) override { return windows ? write(*windows, buffer) : 0; }
+    std::uint32_t getSystemDirectory(std::string& buffer) override { return system ? write(*system, buffer) : 0; }
+    bool canOpenForReading(const std::string& path) override { return readable.count(path) > 0; }
+    bool setCurrentDrive(const std::string& root) override {
+        calls.push_back("drive " + root);
+        return true;
+    }
+    bool setCurrentFolder(const std::string& path) override {
+        calls.push_back("folder " + path);
+        return true;
+    }
+
+private:
+    // As the kernel does: the text and a NUL when they fit, else the size needed.
+    static std::uint32_t write(const std::string& text, std::string& buffer) {
+        if (text.size() + 1 > buffer.size()) return static_cast<std::uint32_t>(text.size() + 1);
+        buffer.replace(0, text.size(), text);
+        buffer[text.size()] = '\0';
+        return static_cast<std::uint32_t>(text.size());
+    }
+};
+
+class FakeFiles : public FilePort {
+public:
+    std::map<std::string, std::string> files;
+    bool failWrite = false;
+    bool failReplace = false;
+    std::vector<std::size_t> readLimits;
+    int temps = 0;
+
+    std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override {
+        readLimits.push_back(maxBytes);
+        const auto it = files.find(path);
+        if (it == files.end() || it->second.size() > maxBytes) return std::nullopt;
+        return it->second;
+    }
+    std::optional<std::string> writeTempBeside(const std::string& target, const std::string& content) override {
+        if (failWrite) return std::nullopt;
+        std::string temp = target + ".tmp" + std::to_string(++temps);
+        files[temp] = content;
+        return temp;
+    }
+    bool replaceWith(const std::string& temp, const std::string& target) override {
+        if (failReplace || !files.count(temp)) return false;
+        files[target] = files[temp];
+        files.erase(temp);
+        return true;
+    }
+    void remove(const std::string& path) override { files.erase(path); }
+};
+
+class FakeWindow : public WindowPort {
+public:
+    double tppX = 15, tppY = 15;
+    double movedX = 0, movedY = 0;
+    int moves = 0;
+    std::optional<std::intptr_t> parent = 0;
+    std::vector<std::intptr_t> setParents;
+    bool ended = false;
+
+    double twipsPerPixelX() override { return tppX; }
+    double twipsPerPixelY() override { return tppY; }
+    void moveByTwips(double dx, double dy) override {
+        movedX += dx;
+        movedY += dy;
+        ++moves;
+    }
+    std::optional<std::intptr_t> getParent() override { return parent; }
+    bool setParent(std::intptr_t p) override {
+        setParents.push_back(p);
+        parent = p;
+        return true;
+    }
+    void endProgram() override { ended = true; }
+};
+
+// A loaded player over one set of fakes.
+struct Rig {
+    FakeMci mci;
+    FakeEngine engine;
+    FakeDialogs dialogs;
+    FakeKernel kernel;
+    FakeFiles files;
+    FakeWindow window;
+    Player player{Ports{mci, engine, dialogs, kernel, files, window}};
+
+    // A file MCI can open, whose short name is itself.
+    void mciFile(const std::string& path, std::int32_t length) {
+        mci.files[path] = length;
+        kernel.shortNames[path] = path;
+    }
+    void playlist(const std::vector<std::string>& paths) {
+        std::string m3u;
+        for (const std::string& p : paths) m3u += p + "\r\n";
+        files.files["C:\\lists\\rig.m3u"] = m3u;
+        player.openWinampPlaylist("C:\\lists\\rig.m3u");
+    }
+    const FakeMci::Device* device() const { return mci.device(); }
+};
+
+}  // namespace orvel::player::testing
