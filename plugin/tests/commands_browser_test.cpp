@@ -62,6 +62,17 @@ TEST(Pathfinch, StoresTheFolderThenTheChosenNamesAsTheWindowListsThem) {
     EXPECT_EQ(rig.engine.variables["p[4]"], "earlier");
 }
 
+// Mended like filelist: the counter is 32-bit.
+TEST(Pathfinch, MoreThan32767ChosenFilesAreAllNumbered) {
+    Rig rig;
+    rig.browser.answer.folder = "C:\\Big";
+    for (int i = 1; i <= 40000; ++i) rig.browser.answer.chosen.push_back("f" + std::to_string(i));
+    EXPECT_EQ(rig.run(R"(pathfinch("s", "true"))"), numeric(40000));
+    EXPECT_EQ(rig.engine.variables.size(), 40001u);
+    EXPECT_EQ(rig.engine.variables["s[32768]"], "f32768");
+    EXPECT_EQ(rig.engine.variables["s[40000]"], "f40000");
+}
+
 TEST(Pathfinch, NothingChosenOrClosedThroughTheTitleBarGivesZero) {
     struct Case {
         const char* name;

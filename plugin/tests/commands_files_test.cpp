@@ -72,10 +72,24 @@ TEST_F(FileQueries, GetFilenameAnswersTheLastComponentOfTheNormalisedPath) {
     }
 }
 
-TEST_F(FileQueries, GetFilenameNormalisesUnderTheGameFolder) {
-    rig.run(R"(getfilename("..\other\x.txt"))");
-    EXPECT_EQ(rig.fs.calls, (std::vector<std::string>{R"(absolutePathName(C:\Games\Quest\..\other\x.txt))",
-                                                      R"(fileName(C:\Games\other\x.txt))"}));
+// A relative text is normalised under the game folder; an absolute or server path on its own,
+// so that no second root ever reaches the normaliser.
+TEST_F(FileQueries, GetFilenameNormalisesUnderTheGameFolderUnlessRootedElsewhere) {
+    struct Case {
+        const char* text;
+        const char* handedOn;
+    };
+    for (const Case& c : {Case{R"(..\other\x.txt)", R"(C:\Games\Quest\..\other\x.txt)"},
+                          Case{R"(C:x.txt)", R"(C:\Games\Quest\C:x.txt)"},
+                          Case{R"(D:\music\song.mid)", R"(D:\music\song.mid)"},
+                          Case{R"(\\srv\share\x.txt)", R"(\\srv\share\x.txt)"}}) {
+        SCOPED_TRACE(c.text);
+        rig.fs.calls.clear();
+        rig.run(std::string("getfilename(\"") + c.text + "\")");
+        ASSERT_EQ(rig.fs.calls.size(), 2u);
+        EXPECT_EQ(rig.fs.calls[0], std::string("absolutePathName(") + c.handedOn + ")");
+        EXPECT_EQ(rig.fs.calls[1].rfind("fileName(", 0), 0u);
+    }
 }
 
 TEST_F(FileQueries, WrongArgumentsSendTheirMessageAndReturnNumericZero) {
