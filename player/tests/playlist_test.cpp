@@ -1,0 +1,295 @@
+// Playlist navigation, Open, New, loading and saving m3u files through the player.
+#include "fakes.hpp"
+#include "random.hpp"
+
+#include <gtest/gtest.h>
+
+namespace orvel::player {
+namespace {
+
+using testing::Rig;
+
+struct Playlist : ::testing::Test {
+    Rig rig;
+    Player& player = rig.player;
+    PlayerState& state = rig.player.state;
+
+    void SetUp() override { player.load(); }
+    void three() { rig.playlist({"C:\\m\\a.mod", "C:\\m\\b.mod", "C:\\m\\c.mod"}); }
+};
+
+TEST_F(Playlist, WithNoRowSelectedBackAndForwardOnlyClearThePause) {
+    three();
+    for (const char* action : {"back", "forward"}) {
+        SCOPED_TRACE(action);
+        state.orvelIsPaused = true;
+        rig.engine.calls.clear();
+        std::string(action) == "back" ? player.back() : player.forward();
+        EXPECT_FALSE(state.orvelIsPaused);
+        EXPECT_EQ(player.controls.selectedRow, -1);
+        EXPECT_TRUE(rig.engine.calls.empty());
+        EXPECT_EQ(state.currentMp3, "");
+    }
+}
+
+TEST_F(Playlist, StepsSelectAndPlayTheRow) {
+    three();
+    struct Step {
+        const char* action;
+        int row;
+    };
+    player.selectRow(1);
+    const Step steps[] = {{"forward", 2}, {"forward", 0}, {"back", 0}, {"forward", 1}, {"back", 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.action);
+        std::string(s.action) == "back" ? player.back() : player.forward();
+        EXPECT_EQ(player.controls.selectedRow, s.row);
+        EXPECT_EQ(state.currentMp3, state.playlistPaths[static_cast<std::size_t>(s.row)]);
+        EXPECT_EQ(rig.engine.file, state.currentMp3);
+    }
+}
+
+TEST_F(Playlist, OneRowReplaysItselfInEitherDirectionAndInRandomMode) {
+    rig.playlist({"C:\\m\\only.mod"});
+    player.selectRow(0);
+    player.randomSwitch(true);
+    for (int i = 0; i < 3; ++i) {
+        rig.engine.position = 50;
+        i % 2 ? player.back() : player.forward();
+        EXPECT_EQ(player.controls.selectedRow, 0);
+        EXPECT_EQ(rig.engine.position, 0);  // started again from the top
+        EXPECT_EQ(rig.engine.calls.back(), "play 7 C:\\m\\only.mod 1 0");
+    }
+}
+
+TEST_F(Playlist, RandomModeStillWrapsFromTheLastRow) {
+    three();
+    player.randomSwitch(true);
+    player.selectRow(2);
+    player.forward();
+    EXPECT_EQ(player.controls.selectedRow, 0);
+}
+
+TEST_F(Playlist, RandomModeFollowsTheFixedSeries) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) many.push_back("C:\\m\\" + std::to_string(i) + ".mod");
+    RandomSeries series;
+    std::vector<int> expected;
+    for (int i = 0; i < 20; ++i) expected.push_back(randomRow(40, series.next()));
+
+    std::vector<int> seen;
+    rig.playlist(many);
+    player.randomSwitch(true);
+    EXPECT_TRUE(player.controls.randomChecked);
+    player.selectRow(0);
+    for (int i = 0; i < 20; ++i) {
+        if (player.controls.selectedRow == 39) player.selectRow(0);  // keep the wrap out of the series
+        player.forward();
+        seen.push_back(player.controls.selectedRow);
+    }
+    EXPECT_EQ(seen, expected);
+    player.randomSwitch(false);
+    EXPECT_FALSE(state.bRandom);
+}
+
+TEST_F(Playlist, NewPlaylistWhilePlayingLeavesTheSoundAndForwardDoesNothing) {
+    three();
+    player.selectRow(0);
+    player.listDoubleClick();
+    player.newPlaylist();
+    EXPECT_TRUE(player.controls.rows.empty());
+    EXPECT_TRUE(state.playlistPaths.empty());
+    EXPECT_EQ(state.clist, 0);
+    EXPECT_EQ(player.controls.selectedRow, -1);
+    EXPECT_TRUE(rig.engine.sounding);
+    EXPECT_EQ(state.currentMp3, "C:\\m\\a.mod");
+
+    rig.engine.finish();
+    const auto calls = rig.engine.calls.size();
+    player.tick();
+    EXPECT_EQ(rig.engine.calls.size(), calls);
+}
+
+TEST_F(Playlist, DoubleClickPlaysTheSelectedRowAndResetsModTime) {
+    three();
+    state.modTime = 9;
+    player.selectRow(2);
+    player.listDoubleClick();
+    EXPECT_EQ(state.modTime, 0);
+    EXPECT_EQ(rig.engine.file, "C:\\m\\c.mod");
+
+    // No selection: the current file plays again.
+    player.selectRow(-1);
+    player.listDoubleClick();
+    EXPECT_EQ(rig.engine.calls.back(), "play 7 C:\\m\\c.mod 1 0");
+}
+
+TEST_F(Playlist, DoubleClickWhilePausedResumesThePausedFile) {
+    rig.mciFile("C:\\m\\x.mp3", 800);
+    rig.mciFile("C:\\m\\y.mp3", 800);
+    rig.playlist({"C:\\m\\x.mp3", "C:\\m\\y.mp3"});
+    player.selectRow(0);
+    player.listDoubleClick();
+    rig.mci.advance(120);
+    player.pause();
+    player.selectRow(1);
+    player.listDoubleClick();
+    EXPECT_FALSE(state.orvelIsPaused);
+    EXPECT_EQ(state.currentMp3, "C:\\m\\y.mp3");
+    ASSERT_NE(rig.device(), nullptr);
+    EXPECT_EQ(rig.device()->file, "C:\\m\\x.mp3");
+    EXPECT_EQ(rig.device()->position, 120);
+}
+
+TEST_F(Playlist, RowsAndPathsStayTogetherPastOneThousandAndOneEntries) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 1500; ++i) many.push_back("C:\\m\\" + std::to_string(i) + ".mod");
+    rig.playlist(many);
+    EXPECT_EQ(state.clist, 1500);
+    ASSERT_EQ(player.controls.rows.size(), 1500u);
+    ASSERT_EQ(state.playlistPaths.size(), 1500u);
+    player.selectRow(1400);
+    player.listDoubleClick();
+    EXPECT_EQ(rig.engine.file, "C:\\m\\1400.mod");
+    player.forward();
+    EXPECT_EQ(rig.engine.file, "C:\\m\\1401.mod");
+
+    ASSERT_TRUE(player.saveWinampPlaylist("C:\\lists\\all.m3u"));
+    const std::string& saved = rig.files.files["C:\\lists\\all.m3u"];
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1500);
+    EXPECT_NE(saved.find("C:\\m\\1499.mod\r\n"), std::string::npos);
+}
+
+TEST_F(Playlist, TheListStopsGrowingAtItsLimit) {
+    std::string big;
+    for (std::size_t i = 0; i < kMaxPlaylistEntries + 10; ++i) big += "x.mod\n";
+    rig.files.files["C:\\lists\\big.m3u"] = big;
+    player.openWinampPlaylist("C:\\lists\\big.m3u");
+    EXPECT_EQ(player.controls.rows.size(), kMaxPlaylistEntries);
+    EXPECT_EQ(state.clist, 32767);
+
+    rig.dialogs.choose("C:\\m\\one more.mod");
+    player.open();
+    EXPECT_EQ(player.controls.rows.size(), kMaxPlaylistEntries);
+    EXPECT_EQ(state.currentMp3, "C:\\m\\one more.mod");  // it still plays
+}
+
+TEST_F(Playlist, LoadingReplacesTheListAndTouchesNothingElse) {
+    three();
+    player.selectRow(1);
+    player.listDoubleClick();
+    rig.files.files["D:\\sets\\mix.m3u"] = "#EXTM3U\r\nsong.mp3\r\nsub\\b.mod\nE:\\x.xm";
+    player.takeChanges();
+    player.openWinampPlaylist("D:\\sets\\mix.m3u");
+    EXPECT_EQ(player.controls.rows, (std::vector<std::string>{"song.mp3", "b.mod", "x.xm"}));
+    EXPECT_EQ(state.playlistPaths,
+              (std::vector<std::string>{"D:\\sets\\song.mp3", "D:\\sets\\sub\\b.mod", "E:\\x.xm"}));
+    EXPECT_EQ(state.clist, 3);
+    EXPECT_EQ(player.controls.selectedRow, -1);
+    EXPECT_EQ(state.currentMp3, "C:\\m\\b.mod");
+    EXPECT_TRUE(rig.engine.sounding);
+    EXPECT_EQ(player.takeChanges(), unsigned{kRowsReset | kRowsAdded | kSelection});
+}
+
+TEST_F(Playlist, AFileThatCannotBeReadLeavesAnEmptyList) {
+    three();
+    rig.files.files["C:\\lists\\huge.m3u"] = std::string(10, 'a');
+    player.openWinampPlaylist("C:\\lists\\missing.m3u");
+    EXPECT_TRUE(player.controls.rows.empty());
+    EXPECT_EQ(state.clist, 0);
+    ASSERT_FALSE(rig.files.readLimits.empty());
+    EXPECT_EQ(rig.files.readLimits.back(), kMaxPlaylistFileBytes);
+}
+
+TEST_F(Playlist, OpenAddsASoundFileAndStartsItOnItsOwnBackEnd) {
+    rig.mciFile("C:\\m\\new.mp3", 800);
+    three();
+    player.selectRow(0);
+    player.listDoubleClick();  // a.mod sounds, advance armed
+    rig.dialogs.choose("C:\\m\\new.mp3");
+    rig.mci.sent.clear();
+    player.open();
+    ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.dialogs.shown[0].title, "Select Filename");
+    EXPECT_EQ(rig.dialogs.shown[0].defaultExt, "mp3");
+    EXPECT_EQ(rig.dialogs.shown[0].filter.substr(0, 18), std::string("Sound Files\0*.m3u;", 18));
+    EXPECT_EQ(player.controls.rows.back(), "new.mp3");
+    EXPECT_EQ(state.playlistPaths.back(), "C:\\m\\new.mp3");
+    EXPECT_EQ(state.clist, 4);
+    EXPECT_EQ(player.controls.selectedRow, 0);
+    EXPECT_EQ(state.currentMp3, "C:\\m\\new.mp3");
+    EXPECT_EQ(rig.device()->mode, "playing");
+    EXPECT_TRUE(rig.engine.sounding);  // the other back-end is left playing
+    EXPECT_TRUE(state.modPlaying);
+
+    rig.dialogs.choose("C:\\m\\tune.xm");
+    player.open();
+    EXPECT_EQ(rig.engine.calls.back(), "play 7 C:\\m\\tune.xm 1 0");
+    EXPECT_EQ(rig.device()->mode, "playing");
+}
+
+TEST_F(Playlist, OpenOnAPlaylistLoadsItWithoutTouchingPlayback) {
+    rig.files.files["C:\\lists\\SET.M3U"] = "a.mod\r\n";
+    three();
+    player.selectRow(2);
+    player.listDoubleClick();
+    rig.dialogs.choose("C:\\lists\\SET.M3U");
+    const auto calls = rig.engine.calls;
+    player.open();
+    EXPECT_EQ(player.controls.rows, std::vector<std::string>{"a.mod"});
+    EXPECT_EQ(state.currentMp3, "C:\\m\\c.mod");
+    EXPECT_EQ(rig.engine.calls, calls);
+}
+
+TEST_F(Playlist, CancelledDialogsChangeNothing) {
+    three();
+    player.open();
+    player.savePlaylist();
+    EXPECT_EQ(player.controls.rows.size(), 3u);
+    EXPECT_EQ(rig.files.files.size(), 1u);
+}
+
+TEST_F(Playlist, SaveWritesTheStoredPathsThroughTheOpenDialog) {
+    three();
+    rig.dialogs.choose("C:\\out\\saved.m3u");
+    player.savePlaylist();
+    ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.dialogs.shown[0].defaultExt, "m3u");
+    EXPECT_EQ(rig.dialogs.shown[0].filter,
+              std::string("Winamp Playlist (*.m3u)\0*.m3u\0All files(*.*)\0*.*\0\0", 50));
+    EXPECT_EQ(rig.files.files["C:\\out\\saved.m3u"], "C:\\m\\a.mod\r\nC:\\m\\b.mod\r\nC:\\m\\c.mod\r\n");
+
+    player.newPlaylist();
+    ASSERT_TRUE(player.saveWinampPlaylist("C:\\out\\saved.m3u"));
+    EXPECT_EQ(rig.files.files["C:\\out\\saved.m3u"], "");
+}
+
+TEST_F(Playlist, AFailedSaveLeavesTheOldFileAndNoTemporaryBehind) {
+    three();
+    for (const char* failure : {"write", "replace"}) {
+        SCOPED_TRACE(failure);
+        rig.files.files["C:\\out\\keep.m3u"] = "old\r\n";
+        rig.files.failWrite = std::string(failure) == "write";
+        rig.files.failReplace = std::string(failure) == "replace";
+        EXPECT_FALSE(player.saveWinampPlaylist("C:\\out\\keep.m3u"));
+        EXPECT_EQ(rig.files.files["C:\\out\\keep.m3u"], "old\r\n");
+        for (const auto& [name, content] : rig.files.files) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+}
+
+TEST_F(Playlist, SaveAndLoadGiveBackTheSameRowsAndPaths) {
+    rig.dialogs.choose("C:\\m\\one.mp3");
+    player.open();
+    rig.dialogs.choose("D:\\other place\\two.mod");
+    player.open();
+    const auto rows = player.controls.rows;
+    const auto paths = state.playlistPaths;
+    ASSERT_TRUE(player.saveWinampPlaylist("E:\\back.m3u"));
+    player.newPlaylist();
+    player.openWinampPlaylist("E:\\back.m3u");
+    EXPECT_EQ(player.controls.rows, rows);
+    EXPECT_EQ(state.playlistPaths, paths);
+}
+
+}  // namespace
+}  // namespace orvel::player
