@@ -39,6 +39,27 @@ TEST(ExecuteCommand, RoutesByTheEnginesNameInAnyCase) {
     EXPECT_EQ(rig.run("GAMEPATH()"), literal(Rig::kGame));
 }
 
+// The whole conversation with the engine for one command: name, arguments, then the work.
+TEST(ExecuteCommand, TalksToTheEngineInTheDocumentedOrder) {
+    Rig rig;
+    rig.fs.addFile("C:\\Games\\Quest\\maps\\b.map");
+    rig.fs.addFile("C:\\Games\\Quest\\maps\\A.map");
+    EXPECT_EQ(rig.run(R"(FileList("m", "maps"))"), numeric(2));
+    EXPECT_EQ(rig.engine.calls, (std::vector<std::string>{
+                                    R"(CBGetCommandName(FileList("m", "maps")))",
+                                    R"(CBGetBrackets(FileList("m", "maps")))",
+                                    R"(CBCountBracketElements("m", "maps"))",
+                                    R"(CBGetBracketElement("m", "maps", 1))",
+                                    R"(CBGetElementType("m"))",
+                                    R"(CBGetStringElementValue("m"))",
+                                    R"(CBGetBracketElement("m", "maps", 2))",
+                                    R"(CBGetElementType("maps"))",
+                                    R"(CBGetStringElementValue("maps"))",
+                                    "CBSetString(m[1], A.map)",
+                                    "CBSetString(m[2], b.map)",
+                                }));
+}
+
 TEST(ExecuteCommand, UsingReturnDataDoesNotChangeTheWriteBack) {
     Rig rig;
     EXPECT_EQ(rig.run("gamepath()", false), literal(Rig::kGame));
