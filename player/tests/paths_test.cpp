@@ -1,4 +1,5 @@
 // Path splitting and the kernel folder questions.
+#include "fakes.hpp"
 #include "paths.hpp"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,49 @@ TEST(Paths, SplitsFolderFileNameAndExtension) {
         EXPECT_EQ(pathFileName(c.path), c.fileName);
         EXPECT_EQ(pathExtension(c.path), c.extension);
     }
+}
+
+}  // namespace
+}  // namespace orvel::player
+
+namespace orvel::player {
+namespace {
+
+TEST(Paths, KernelFolders) {
+    testing::FakeKernel kernel;
+    EXPECT_EQ(tempFolder(kernel), "");
+    EXPECT_EQ(windowsFolder(kernel), "\\");
+    EXPECT_EQ(systemFolder(kernel), "\\");
+    kernel.temp = "C:\\TEMP\\";
+    kernel.windows = "C:\\WINDOWS";
+    kernel.system = "C:\\WINDOWS\\system32";
+    EXPECT_EQ(tempFolder(kernel), "C:\\TEMP\\");
+    EXPECT_EQ(windowsFolder(kernel), "C:\\WINDOWS\\");
+    EXPECT_EQ(systemFolder(kernel), "C:\\WINDOWS\\system32\\");
+    kernel.windows = std::string(450, 'w');  // does not fit: the kernel answers the size it needs
+    EXPECT_EQ(windowsFolder(kernel), "\\");
+}
+
+TEST(Paths, FileExistsAndChangeToFolder) {
+    testing::FakeKernel kernel;
+    kernel.readable = {"C:\\a.mp3"};
+    EXPECT_TRUE(fileExists(kernel, "C:\\a.mp3"));
+    EXPECT_FALSE(fileExists(kernel, "C:\\"));
+    EXPECT_FALSE(fileExists(kernel, ""));
+
+    changeToFolder(kernel, "D:\\music");
+    changeToFolder(kernel, "D:\\music\\rock\\");
+    changeToFolder(kernel, "songs");
+    EXPECT_EQ(kernel.calls, (std::vector<std::string>{"drive D:\\", "folder D:\\music", "drive D:\\",
+                                                      "folder D:\\music\\rock\\", "folder songs"}));
+}
+
+TEST(Paths, RootedPaths) {
+    const std::pair<const char*, bool> cases[] = {
+        {"C:\\a", true}, {"c:a", true}, {"\\a", true}, {"/a", true}, {"\\\\srv\\s", true},
+        {"a\\b", false}, {"..\\b", false}, {"", false}, {"a", false},
+    };
+    for (const auto& [path, rooted] : cases) EXPECT_EQ(isRooted(path), rooted) << path;
 }
 
 }  // namespace
