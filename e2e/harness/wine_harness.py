@@ -205,15 +205,30 @@ class Wine:
                        timeout=60, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return path
 
-    # -- sound ------------------------------------------------------------------------------
+    # -- sound ----------------------------------------------------------------------------
+    def sink_files(self) -> list[Path]:
+        """The sink and its continuations: ALSA's file plugin, not truncating, writes each new
+        opening of the device to the next free name (sink.raw, sink.raw.0001, ...). Read in
+        that order they are one stream."""
+        def number(p: Path) -> int:
+            suffix = p.name[len(self.sink.name) + 1:]
+            return int(suffix) if suffix.isdigit() else 0
+        files = [self.sink] if self.sink.exists() else []
+        files += [p for p in self.sink.parent.glob(self.sink.name + ".*") if p.name[len(self.sink.name) + 1:].isdigit()]
+        return sorted(files, key=number)
+
     def sink_size(self) -> int:
-        return self.sink.stat().st_size if self.sink.exists() else 0
+        return sum(p.stat().st_size for p in self.sink_files())
 
     def sink_rms(self, start: int = 0, end: int | None = None) -> float:
         """RMS (0..1) of the sink's bytes [start, end) read as 16-bit little-endian samples."""
-        if not self.sink.exists():
-            return 0.0
-        data = self.sink.read_bytes()[start:end]
+        parts, offset = [], 0
+        for p in self.sink_files():
+            size = p.stat().st_size
+            if offset + size > start and (end is None or offset < end):
+                parts.append(p.read_bytes()[max(0, start - offset):None if end is None else max(0, end - offset)])
+            offset += size
+        data = b"".join(parts)
         data = data[: len(data) // 2 * 2]
         if not data:
             return 0.0
