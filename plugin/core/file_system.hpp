@@ -42,7 +42,7 @@ std::string lastComponent(std::string_view path);
 std::string extensionOf(std::string_view path);
 
 // The folder listing: files only, neither hidden nor system, bare names, ordered by name
-// without regard to case (ASCII letters), ties kept in the port's order.
+// without regard to case (Latin, Greek and Cyrillic letters), ties kept in the port's order.
 std::vector<std::string> folderListing(FileSystem& fileSystem, const std::string& folder);
 // The same order applied to names already read.
 void sortListing(std::vector<std::string>& names);

@@ -66,6 +66,27 @@ TEST(SortListing, FoldsBeforeComparing) {
     EXPECT_EQ(names, (std::vector<std::string>{"_x", "A_", "Ab", "b"}));
 }
 
+TEST(SortListing, FoldsLatinGreekAndCyrillicCapitals) {
+    struct Case {
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+    };
+    for (const Case& c : {
+             Case{{"Zebra", "ärger", "Äpfel", "apfel"}, {"apfel", "Zebra", "Äpfel", "ärger"}},
+             Case{{"бета", "Альфа", "Вера", "атом"}, {"Альфа", "атом", "бета", "Вера"}},
+             Case{{"Ёж", "ель", "ёлка"}, {"ель", "Ёж", "ёлка"}},  // ё sorts after е by code point
+             Case{{"Ωmega", "αλφα", "Βήτα"}, {"αλφα", "Βήτα", "Ωmega"}},
+             Case{{"Żaba", "źrebię", "Łódź", "łania"}, {"łania", "Łódź", "źrebię", "Żaba"}},
+             Case{{"Б", "б", "Б"}, {"Б", "б", "Б"}},  // equal but for case: kept as read
+             // Broken UTF-8 neither crashes nor overtakes valid names.
+             Case{{"\xC3", "\xFF\xFE", "ü", "\xE2\x82"}, {"ü", "\xC3", "\xE2\x82", "\xFF\xFE"}},
+         }) {
+        std::vector<std::string> names = c.in;
+        sortListing(names);
+        EXPECT_EQ(names, c.out);
+    }
+}
+
 TEST(MemoryFileSystem, NormalisesLikeTheWindowsPathRules) {
     struct Case {
         const char* in;
