@@ -1,0 +1,322 @@
+// The two browser windows. One window per call, on the caller's thread; the class is registered
+// for the call and removed after it, so an unloaded DLL leaves no window procedure behind.
+#include "browser_window.hpp"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "com_owners.hpp"
+#include "core/script_error.hpp"
+#include "file_system_win.hpp"
+#include "module.hpp"
+#include "win32/error_text.hpp"
+
+namespace orvel::plugin::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"FinchFileListBrowser";
+constexpr int kClientWidth = 450;
+constexpr int kClientHeight = 411;
+
+struct Place {
+    int id;
+    int left, top, width, height;
+};
+constexpr Place kDrivePlace{kDriveList, 24, 8, 393, 21};
+constexpr Place kFolderPlace{kFolderList, 24, 40, 161, 246};
+constexpr Place kFilePlace{kFileList, 192, 40, 225, 253};
+constexpr Place kButtonPlace{kReturnButton, 232, 304, 137, 41};
+constexpr int kDropDownHeight = 200;
+
+std::wstring withoutTrailingSeparator(std::wstring path) {
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+class BrowserWindow {
+public:
+    BrowserWindow(FileSystem& fileSystem, bool multiSelect) : fileSystem_(fileSystem), multi_(multiSelect) {}
+    BrowserWindow(const BrowserWindow&) = delete;
+    BrowserWindow& operator=(const BrowserWindow&) = delete;
+    ~BrowserWindow() {
+        if (hwnd_) ::DestroyWindow(hwnd_);
+    }
+
+    bool create() {
+        const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+        const DWORD exStyle = WS_EX_CONTROLPARENT;
+        RECT r{0, 0, kClientWidth, kClientHeight};
+        ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
+        const wchar_t* caption = multi_ ? L"FileListBrowser (MULTI SELECT)" : L"FileListBrowser (SINGLE SELECT)";
+        // No owner: the engine's windows are not the browser's parent.
+        return ::CreateWindowExW(exStyle, kClassName, caption, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 r.right - r.left, r.bottom - r.top, nullptr, nullptr, moduleHandle(), this) != nullptr;
+    }
+
+    void startIn(const std::string& folder) {
+        // As when a path cannot be set: the folder list keeps the process's current folder.
+        if (folder.empty() || !setFolder(widen(folder))) setFolder(L".");
+    }
+
+    BrowserOutcome run() {
+        ::ShowWindow(hwnd_, SW_SHOWNORMAL);
+        ::SetForegroundWindow(hwnd_);
+        ::SetFocus(drives_);
+        MSG msg;
+        while (running_) {
+            const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+            if (got == 0) {  // the application is ending: pass the request on, count nothing
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                closed_ = true;
+                break;
+            }
+            if (got < 0) break;
+            if (hwnd_ && ::IsDialogMessageW(hwnd_, &msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        BrowserOutcome outcome;
+        if (closed_ || !hwnd_) {
+            outcome.closedByTitleBar = true;
+            return outcome;
+        }
+        outcome.folder = narrow(folder_);
+        const auto count = ::SendMessageW(files_, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i)
+            if (::SendMessageW(files_, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) outcome.chosen.push_back(itemText(files_, i));
+        return outcome;
+    }
+
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto* self = static_cast<BrowserWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            self->hwnd_ = hwnd;
+            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+        auto* self = reinterpret_cast<BrowserWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+        if (message == WM_NCDESTROY) {
+            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            self->hwnd_ = nullptr;
+            self->running_ = false;
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+        return self->handle(message, wParam, lParam);
+    }
+
+private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_CREATE:
+            return onCreate() ? 0 : -1;
+        case WM_COMMAND:
+            onCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_CLOSE:
+            // Through the title bar: the window and its contents are gone.
+            closed_ = true;
+            running_ = false;
+            ::DestroyWindow(hwnd_);
+            return 0;
+        default:
+            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+        }
+    }
+
+    HWND control(const wchar_t* cls, const wchar_t* text, DWORD style, const Place& p, int extraHeight = 0) {
+        HWND w = ::CreateWindowExW(cls == std::wstring_view(L"BUTTON") ? 0 : WS_EX_CLIENTEDGE, cls, text,
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, p.left, p.top, p.width,
+                                   p.height + extraHeight, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)),
+                                   moduleHandle(), nullptr);
+        if (w) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        return w;
+    }
+
+    bool onCreate() {
+        drives_ = control(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL, kDrivePlace, kDropDownHeight);
+        folders_ = control(L"LISTBOX", L"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, kFolderPlace);
+        files_ = control(L"LISTBOX", L"",
+                         LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | (multi_ ? LBS_MULTIPLESEL : 0), kFilePlace);
+        button_ = control(L"BUTTON", multi_ ? L"Choose Selected Files" : L"Choose Selected File", BS_PUSHBUTTON,
+                          kButtonPlace);
+        if (!drives_ || !folders_ || !files_ || !button_) return false;
+        fillDrives();
+        return true;
+    }
+
+    void onCommand(int id, int code) {
+        if (id == kReturnButton && code == BN_CLICKED) {
+            ::ShowWindow(hwnd_, SW_HIDE);
+            running_ = false;
+        } else if (id == kDriveList && code == CBN_SELCHANGE) {
+            onDriveChange();
+        } else if (id == kFolderList && code == LBN_DBLCLK) {
+            const auto row = ::SendMessageW(folders_, LB_GETCURSEL, 0, 0);
+            if (row >= 0 && static_cast<size_t>(row) < folderRows_.size()) setFolder(folderRows_[static_cast<size_t>(row)]);
+        }
+    }
+
+    void fillDrives() {
+        const DWORD mask = ::GetLogicalDrives();
+        for (int i = 0; i < 26; ++i) {
+            if (!(mask & (1u << i))) continue;
+            const wchar_t text[] = {static_cast<wchar_t>(L'a' + i), L':', 0};
+            ::SendMessageW(drives_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        }
+        std::wstring current(MAX_PATH, L'\0');
+        current.resize(::GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
+        if (!current.empty()) selectDrive(current[0]);
+    }
+
+    void selectDrive(wchar_t letter) {
+        const wchar_t text[] = {static_cast<wchar_t>(::towlower(letter)), L':', 0};
+        const auto row = ::SendMessageW(drives_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        if (row != CB_ERR) ::SendMessageW(drives_, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    }
+
+    // The drive list's change: the folder list goes to that drive's current folder; a failure
+    // asks whether to retry (OK) or go back to the drive of the folder shown (Cancel).
+    void onDriveChange() {
+        for (;;) {
+            const auto row = ::SendMessageW(drives_, CB_GETCURSEL, 0, 0);
+            if (row == CB_ERR) return;
+            const std::wstring drive = itemText(drives_, row, true);
+            if (setFolder(drive)) return;
+            const DWORD error = ::GetLastError();
+            const std::wstring text =
+                L"Error: " + std::to_wstring(error) + L": " + orvel::win32::errorTextW(error);
+            if (::MessageBoxW(hwnd_, text.c_str(), L"No Data", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
+                if (!folder_.empty()) selectDrive(folder_[0]);
+                return;
+            }
+        }
+    }
+
+    // The folder list's Path; its change refills the file list and clears the selection.
+    // False, with the reason in GetLastError, when `path` is no reachable folder.
+    bool setFolder(const std::wstring& path) {
+        std::wstring full;
+        try {
+            full = withoutTrailingSeparator(fullPath(path));
+            const DWORD a = ::GetFileAttributesW(systemPath(full).c_str());
+            if (a == INVALID_FILE_ATTRIBUTES) return false;
+            if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
+                ::SetLastError(ERROR_DIRECTORY);
+                return false;
+            }
+        } catch (const ScriptError&) {
+            return false;
+        }
+        folder_ = full;
+        fillFolders();
+        fillFiles();
+        return true;
+    }
+
+    void fillFolders() {
+        ::SendMessageW(folders_, WM_SETREDRAW, FALSE, 0);
+        ::SendMessageW(folders_, LB_RESETCONTENT, 0, 0);
+        folderRows_.clear();
+        // The way down from the root, each level indented, then the folders inside.
+        size_t depth = 0;
+        size_t start = folder_.find(L'\\');
+        const std::wstring root = start == std::wstring::npos ? folder_ : folder_.substr(0, start + 1);
+        addFolderRow(root, root);
+        while (start != std::wstring::npos && start + 1 < folder_.size()) {
+            const size_t end = folder_.find(L'\\', start + 1);
+            const std::wstring name = folder_.substr(start + 1, end == std::wstring::npos ? end : end - start - 1);
+            ++depth;
+            addFolderRow(std::wstring(depth * 2, L' ') + name, folder_.substr(0, end));
+            start = end;
+        }
+        const auto current = static_cast<WPARAM>(folderRows_.size() - 1);
+        std::vector<std::string> inside;
+        try {
+            for (const auto& e : fileSystem_.listFolder(narrow(folder_)))
+                if ((e.attributes & kAttrDirectory) && !(e.attributes & (kAttrHidden | kAttrSystem))) inside.push_back(e.name);
+        } catch (const ScriptError&) {
+        }
+        sortListing(inside);
+        const std::wstring base = folder_.back() == L'\\' ? folder_ : folder_ + L'\\';
+        for (const auto& name : inside) addFolderRow(std::wstring((depth + 1) * 2, L' ') + widen(name), base + widen(name));
+        ::SendMessageW(folders_, LB_SETCURSEL, current, 0);
+        ::SendMessageW(folders_, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(folders_, nullptr, TRUE);
+    }
+
+    void addFolderRow(const std::wstring& text, const std::wstring& path) {
+        ::SendMessageW(folders_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        folderRows_.push_back(path);
+    }
+
+    void fillFiles() {
+        ::SendMessageW(files_, WM_SETREDRAW, FALSE, 0);
+        ::SendMessageW(files_, LB_RESETCONTENT, 0, 0);
+        try {
+            for (const auto& name : folderListing(fileSystem_, narrow(folder_)))
+                ::SendMessageW(files_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(name).c_str()));
+        } catch (const ScriptError&) {
+        }
+        ::SendMessageW(files_, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(files_, nullptr, TRUE);
+    }
+
+    static std::string itemText(HWND list, LRESULT row) { return narrow(itemText(list, row, false)); }
+    static std::wstring itemText(HWND list, LRESULT row, bool combo) {
+        const auto n = ::SendMessageW(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+        if (n <= 0) return {};
+        std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+        const auto got = ::SendMessageW(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(row),
+                                        reinterpret_cast<LPARAM>(text.data()));
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        return text;
+    }
+
+    FileSystem& fileSystem_;
+    const bool multi_;
+    HWND hwnd_ = nullptr;
+    HWND drives_ = nullptr, folders_ = nullptr, files_ = nullptr, button_ = nullptr;
+    std::wstring folder_;
+    std::vector<std::wstring> folderRows_;  // the full path behind each row of the folder list
+    bool running_ = true;
+    bool closed_ = false;
+};
+
+// The class lives for one call; a second, nested or parallel call finds it already there.
+class WindowClass {
+public:
+    WindowClass() {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = BrowserWindow::procedure;
+        wc.hInstance = moduleHandle();
+        wc.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.hIcon = ::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kClassName;
+        registered_ = ::RegisterClassExW(&wc) != 0;
+    }
+    WindowClass(const WindowClass&) = delete;
+    WindowClass& operator=(const WindowClass&) = delete;
+    ~WindowClass() {
+        if (registered_) ::UnregisterClassW(kClassName, moduleHandle());
+    }
+
+private:
+    bool registered_ = false;
+};
+
+}  // namespace
+
+BrowserOutcome BrowserWindows::browse(bool multiSelect, const std::string& startFolder) {
+    WindowClass windowClass;
+    BrowserWindow window(fileSystem_, multiSelect);
+    if (!window.create())
+        throw ScriptError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(::GetLastError())), "Cannot create the browser window");
+    window.startIn(startFolder);
+    return window.run();
+}
+
+}  // namespace orvel::plugin::win32

@@ -1,0 +1,121 @@
+// Move-only owners for COM interface pointers, BSTRs and VARIANTs, and UTF-8 <-> UTF-16 at the
+// COM boundary (the core speaks UTF-8 only).
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace orvel::plugin::win32 {
+
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    // Takes a new reference; use attach() to adopt one already counted.
+    explicit ComPtr(T* p) noexcept : p_(p) {
+        if (p_) p_->AddRef();
+    }
+    ComPtr(const ComPtr& o) noexcept : ComPtr(o.p_) {}
+    ComPtr(ComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    ComPtr& operator=(ComPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~ComPtr() { reset(); }
+
+    static ComPtr attach(T* p) noexcept {
+        ComPtr c;
+        c.p_ = p;
+        return c;
+    }
+    void reset() noexcept {
+        if (T* p = std::exchange(p_, nullptr)) p->Release();
+    }
+    T* get() const noexcept { return p_; }
+    T* operator->() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    T* detach() noexcept { return std::exchange(p_, nullptr); }
+    // For out-parameters: releases what is held, then lends the slot.
+    T** receive() noexcept {
+        reset();
+        return &p_;
+    }
+    void** receiveVoid() noexcept { return reinterpret_cast<void**>(receive()); }
+
+private:
+    T* p_ = nullptr;
+};
+
+class Bstr {
+public:
+    Bstr() = default;
+    explicit Bstr(std::wstring_view s) : b_(::SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {}
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    Bstr(Bstr&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
+    Bstr& operator=(Bstr&& o) noexcept {
+        if (this != &o) {
+            ::SysFreeString(b_);
+            b_ = std::exchange(o.b_, nullptr);
+        }
+        return *this;
+    }
+    ~Bstr() { ::SysFreeString(b_); }
+
+    BSTR get() const noexcept { return b_; }
+    BSTR detach() noexcept { return std::exchange(b_, nullptr); }
+    // The one slot a by-reference BSTR argument points at; it stays owned by this object.
+    BSTR* slot() noexcept { return &b_; }
+    BSTR* receive() noexcept {
+        ::SysFreeString(std::exchange(b_, nullptr));
+        return &b_;
+    }
+
+private:
+    BSTR b_ = nullptr;
+};
+
+class Variant {
+public:
+    Variant() noexcept { ::VariantInit(&v_); }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+    ~Variant() { ::VariantClear(&v_); }
+
+    VARIANT* get() noexcept { return &v_; }
+    const VARIANT* get() const noexcept { return &v_; }
+    VARIANT* receive() noexcept {
+        ::VariantClear(&v_);
+        return &v_;
+    }
+
+private:
+    VARIANT v_;
+};
+
+// Invalid sequences become U+FFFD both ways, so a bad byte never fails a command.
+inline std::wstring widen(std::string_view s) {
+    if (s.empty()) return {};
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+inline std::string narrow(std::wstring_view w) {
+    if (w.empty()) return {};
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+inline std::string narrow(BSTR b) { return narrow(std::wstring_view(b ? b : L"", ::SysStringLen(b))); }
+
+inline Bstr toBstr(std::string_view s) { return Bstr(widen(s)); }
+
+}  // namespace orvel::plugin::win32

@@ -1,0 +1,183 @@
+// Calls into the engine's callback object. Any failure, of the name lookup, of the call or of
+// the result's conversion, becomes a ScriptError that fails the command.
+#include "host_dispatch.hpp"
+
+#include <dispex.h>
+#include <oleauto.h>
+
+#include <algorithm>
+
+#include "core/script_error.hpp"
+#include "win32/error_text.hpp"
+
+namespace orvel::plugin::win32 {
+namespace {
+
+constexpr std::int32_t kErrTypeMismatch = static_cast<std::int32_t>(0x800A000Du);
+constexpr std::int32_t kErrOverflow = static_cast<std::int32_t>(0x800A0006u);
+constexpr std::int32_t kErrNoSuchMember = static_cast<std::int32_t>(0x800A01B6u);
+
+[[noreturn]] void raise(HRESULT hr) {
+    if (hr == DISP_E_TYPEMISMATCH) throw ScriptError(kErrTypeMismatch, "Type mismatch");
+    if (hr == DISP_E_OVERFLOW) throw ScriptError(kErrOverflow, "Overflow");
+    throw ScriptError(hr, orvel::win32::errorText(static_cast<DWORD>(hr)));
+}
+
+// Owns what the callee put into an EXCEPINFO.
+struct ExceptionInfo {
+    EXCEPINFO info{};
+    ExceptionInfo() = default;
+    ExceptionInfo(const ExceptionInfo&) = delete;
+    ExceptionInfo& operator=(const ExceptionInfo&) = delete;
+    ~ExceptionInfo() {
+        ::SysFreeString(info.bstrSource);
+        ::SysFreeString(info.bstrDescription);
+        ::SysFreeString(info.bstrHelpFile);
+    }
+    [[noreturn]] void raise(HRESULT hr) {
+        if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+        std::int32_t number = hr;
+        if (info.scode) number = info.scode;
+        else if (info.wCode) number = static_cast<std::int32_t>(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode));
+        std::string description = narrow(info.bstrDescription);
+        if (description.empty()) description = orvel::win32::errorText(static_cast<DWORD>(number));
+        throw ScriptError(number, description);
+    }
+};
+
+VARIANTARG textArg(Bstr& text) {
+    VARIANTARG v;
+    ::VariantInit(&v);
+    V_VT(&v) = VT_BYREF | VT_BSTR;
+    V_BSTRREF(&v) = text.slot();
+    return v;
+}
+
+VARIANTARG longArg(LONG& value) {
+    VARIANTARG v;
+    ::VariantInit(&v);
+    V_VT(&v) = VT_BYREF | VT_I4;
+    V_I4REF(&v) = &value;
+    return v;
+}
+
+Bstr copyText(const std::string& s) {
+    Bstr b = toBstr(s);
+    if (!b.get()) throw std::bad_alloc();
+    return b;
+}
+
+void convert(VARIANT* value, VARTYPE type) {
+    const HRESULT hr = ::VariantChangeType(value, value, 0, type);
+    if (FAILED(hr)) raise(hr);
+}
+
+std::string asText(Variant& v) {
+    convert(v.get(), VT_BSTR);
+    return narrow(V_BSTR(v.get()));
+}
+
+std::int32_t asLong(Variant& v) {
+    convert(v.get(), VT_I4);
+    return V_I4(v.get());
+}
+
+}  // namespace
+
+DISPID HostDispatch::resolve(const wchar_t* member) {
+    DISPID id = DISPID_UNKNOWN;
+    auto* name = const_cast<LPOLESTR>(member);
+    HRESULT hr = engine_->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
+    if (SUCCEEDED(hr)) return id;
+    // Script objects may only answer through IDispatchEx.
+    ComPtr<IDispatchEx> ex;
+    if (SUCCEEDED(engine_->QueryInterface(IID_IDispatchEx, ex.receiveVoid())) && ex) {
+        Bstr b{std::wstring_view(member)};
+        if (SUCCEEDED(ex->GetDispID(b.get(), fdexNameCaseInsensitive, &id))) return id;
+    }
+    throw ScriptError(kErrNoSuchMember, "Object doesn't support this property or method");
+}
+
+void HostDispatch::call(const wchar_t* member, VARIANTARG* args, UINT count, VARIANT* result) {
+    if (!engine_) throw ScriptError(kErrObjectNotSet, "Object variable or With block variable not set");
+    const DISPID id = resolve(member);
+    std::reverse(args, args + count);
+    DISPPARAMS params{args, nullptr, count, 0};
+    ExceptionInfo exception;
+    UINT argumentError = 0;
+    const HRESULT hr = engine_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result,
+                                       &exception.info, &argumentError);
+    if (hr == DISP_E_EXCEPTION) exception.raise(hr);
+    if (FAILED(hr)) raise(hr);
+}
+
+std::string HostDispatch::callText(const wchar_t* member, const std::string& text) {
+    Bstr a = copyText(text);
+    VARIANTARG args[] = {textArg(a)};
+    Variant result;
+    call(member, args, 1, result.get());
+    return asText(result);
+}
+
+std::string HostDispatch::CBGetCommandName(const std::string& commandLine) {
+    return callText(L"CBGetCommandName", commandLine);
+}
+
+std::string HostDispatch::CBGetBrackets(const std::string& commandLine) {
+    return callText(L"CBGetBrackets", commandLine);
+}
+
+std::int32_t HostDispatch::CBCountBracketElements(const std::string& brackets) {
+    Bstr a = copyText(brackets);
+    VARIANTARG args[] = {textArg(a)};
+    Variant result;
+    call(L"CBCountBracketElements", args, 1, result.get());
+    return asLong(result);
+}
+
+std::string HostDispatch::CBGetBracketElement(const std::string& brackets, std::int32_t number) {
+    Bstr a = copyText(brackets);
+    LONG n = number;
+    VARIANTARG args[] = {textArg(a), longArg(n)};
+    Variant result;
+    call(L"CBGetBracketElement", args, 2, result.get());
+    return asText(result);
+}
+
+std::int32_t HostDispatch::CBGetElementType(const std::string& element) {
+    Bstr a = copyText(element);
+    VARIANTARG args[] = {textArg(a)};
+    Variant result;
+    call(L"CBGetElementType", args, 1, result.get());
+    return asLong(result);
+}
+
+double HostDispatch::CBGetNumElementValue(const std::string& element) {
+    Bstr a = copyText(element);
+    VARIANTARG args[] = {textArg(a)};
+    Variant result;
+    call(L"CBGetNumElementValue", args, 1, result.get());
+    convert(result.get(), VT_R8);
+    return V_R8(result.get());
+}
+
+std::string HostDispatch::CBGetStringElementValue(const std::string& element) {
+    return callText(L"CBGetStringElementValue", element);
+}
+
+void HostDispatch::CBDebugMessage(const std::string& message) {
+    Bstr a = copyText(message);
+    VARIANTARG args[] = {textArg(a)};
+    Variant result;
+    call(L"CBDebugMessage", args, 1, result.get());
+}
+
+void HostDispatch::CBSetString(const std::string& name, const std::string& value) {
+    Bstr a = copyText(name);
+    Bstr b = copyText(value);
+    VARIANTARG args[] = {textArg(a), textArg(b)};
+    Variant result;
+    call(L"CBSetString", args, 2, result.get());
+}
+
+}  // namespace orvel::plugin::win32

@@ -1,0 +1,11 @@
+/* The class, interface and type library identifiers: generated once, read by the IDL and the code. */
+#ifndef PATHFINCH_IDS_H
+#define PATHFINCH_IDS_H
+
+#define PATHFINCH_LIBID D80996FD-0070-4651-BB14-7615FE837303
+#define PATHFINCH_IID E882BAC3-CF4B-41A5-9A06-6C3B9782B24C
+#define PATHFINCH_CLSID 231F9AA8-3692-438F-9304-960CBDCFCB7C
+
+#define PATHFINCH_PROGID "Pathfinch.clsPathfinch"
+
+#endif

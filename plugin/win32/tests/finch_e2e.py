@@ -1,0 +1,61 @@
+"""Shared pieces of the plug-in's end-to-end tests: a game folder with the DLL in its plugin
+subfolder, registration, registry exports, and sessions of the engine stand-in."""
+from __future__ import annotations
+
+import re
+import shutil
+from pathlib import Path
+
+from wine_harness import Wine
+
+IDS = Path(__file__).resolve().parents[1] / "pathfinch_ids.h"
+
+
+def ids() -> dict[str, str]:
+    """CLSID, IID and LIBID as registry text, read from the one header that holds them."""
+    text = IDS.read_text()
+    found = dict(re.findall(r"#define PATHFINCH_(CLSID|IID|LIBID) ([0-9A-Fa-f-]+)", text))
+    return {k: "{" + v.upper() + "}" for k, v in found.items()}
+
+
+def game_folder(wine: Wine, name: str = "game") -> Path:
+    """<out>/<name>/plugin/finchplug.dll, so that the plug-in's game folder is <out>/<name>."""
+    game = wine.out / name
+    (game / "plugin").mkdir(parents=True)
+    shutil.copy(wine.exe("finchplug.dll"), game / "plugin" / "finchplug.dll")
+    return game
+
+
+def regsvr32(wine: Wine, dll: Path, unregister: bool = False) -> int:
+    args = ["/s"] + (["/u"] if unregister else []) + [wine.winpath(dll)]
+    return wine.run("regsvr32", *args, timeout=120).returncode
+
+
+def export_classes(wine: Wine, name: str) -> list[str]:
+    """HKEY_CLASSES_ROOT as regedit exports it, one entry a line."""
+    out = wine.out / f"{name}.reg"
+    wine.run("regedit", "/E", wine.winpath(out), "HKEY_CLASSES_ROOT", timeout=180)
+    raw = out.read_bytes()
+    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("latin-1")
+    return text.splitlines()
+
+
+def sections(lines: list[str]) -> list[tuple[str, list[str]]]:
+    """The engine's answer to each action: [(action, lines)], in order."""
+    result: list[tuple[str, list[str]]] = []
+    for line in lines:
+        if line.startswith("> "):
+            result.append((line[2:], []))
+        elif result:
+            result[-1][1].append(line)
+    return result
+
+
+def run_engine(wine: Wine, script: list[str], name: str, cwd: Path | None = None, timeout: float = 120):
+    """Runs finch_engine.exe over `script`; returns (sections, every output line)."""
+    path = wine.out / f"{name}.script"
+    path.write_bytes(("\r\n".join(script) + "\r\n").encode("utf-8"))
+    r = wine.run(wine.exe("finch_engine.exe"), wine.winpath(path), timeout=timeout, cwd=cwd)
+    (wine.out / f"{name}.out").write_text(r.stdout + "\n--- stderr\n" + r.stderr)
+    lines = r.stdout.splitlines()
+    return sections(lines), lines
