@@ -80,17 +80,20 @@ public:
 
 using Clock = std::chrono::steady_clock;
 
-// Best of several rounds, in nanoseconds per iteration.
-template <typename F>
-double timeEach(int iterations, F&& f) {
-    double best = 1e300;
-    for (int round = 0; round < 7; ++round) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < iterations; ++i) f();
-        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / iterations;
-        best = std::min(best, ns);
+// Best round of each, rounds interleaved so that a busy moment of the machine hits both
+// sides alike; nanoseconds per iteration.
+template <typename F, typename G>
+std::pair<double, double> timeBoth(int iterations, F&& measured, G&& floor) {
+    double best[2] = {1e300, 1e300};
+    for (int round = 0; round < 15; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < iterations; ++i) side == 0 ? measured() : floor();
+            const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / iterations;
+            best[side] = std::min(best[side], ns);
+        }
     }
-    return best;
+    return {best[0], best[1]};
 }
 
 volatile double sink;
@@ -122,12 +125,12 @@ int main() {
 
     // fileexist: six engine calls, one join, one stat.
     const std::string line = R"(fileexist("save.dat"))";
-    const double core = timeEach(20000, [&] {
+    auto fileexist = [&] {
         executeCommand(ports, line, dt, lit, num, true);
         sink = num;
-    });
-    const double bare = timeEach(20000, [&] { sink = fs.fileExists("C:\\Games\\Quest\\save.dat"); });
-    const double withCallbacks = timeEach(20000, [&] {
+    };
+    auto bareCall = [&] { sink = fs.fileExists("C:\\Games\\Quest\\save.dat"); };
+    auto withCallbacksCall = [&] {
         const std::string name = engine.CBGetCommandName(line);
         const std::string b = engine.CBGetBrackets(line);
         engine.CBCountBracketElements(b);
@@ -135,24 +138,38 @@ int main() {
         engine.CBGetElementType(e);
         const std::string v = engine.CBGetStringElementValue(e);
         sink = fs.fileExists("C:\\Games\\Quest\\" + v);
-    });
+    };
+    const auto [core, bare] = timeBoth(5000, fileexist, bareCall);
+    const auto [core2, withCallbacks] = timeBoth(5000, fileexist, withCallbacksCall);
     if (num != 1.0) std::fprintf(stderr, "fileexist did not find the file\n");
     std::printf("fileexist through the core: %.0f ns; bare port call: %.0f ns; ratio %.2fx\n", core, bare, core / bare);
     std::printf("fileexist floor with the same six engine calls: %.0f ns; ratio %.2fx\n", withCallbacks,
-                core / withCallbacks);
+                core2 / withCallbacks);
 
     // filelist over 10,000 names: listing, sort, numbering, 10,000 engine calls.
     const std::string listLine = R"(filelist("v", "many"))";
-    const double list = timeEach(3, [&] {
+    auto filelist = [&] {
         engine.variables.clear();
         executeCommand(ports, listLine, dt, lit, num, true);
-    });
+    };
+    auto bareList = [&] { sink = static_cast<double>(fs.listFolder("C:\\Games\\Quest\\many").size()); };
+    // The work no implementation avoids: reading the folder and one engine call per name.
+    auto bareListAndCalls = [&] {
+        engine.variables.clear();
+        std::int32_t n = 0;
+        for (const FolderEntry& e : fs.listFolder("C:\\Games\\Quest\\many")) {
+            engine.CBSetString("v[" + std::to_string(++n) + "]", e.name);
+        }
+    };
+    const auto [list, listBare] = timeBoth(1, filelist, bareList);
+    const auto [list2, listWithCalls] = timeBoth(1, filelist, bareListAndCalls);
     if (num != kNames || engine.variables.size() != static_cast<std::size_t>(kNames)) {
         std::fprintf(stderr, "filelist stored %g names\n", num);
     }
-    const double listBare = timeEach(3, [&] { sink = static_cast<double>(fs.listFolder("C:\\Games\\Quest\\many").size()); });
     std::printf("filelist over %d names: %.2f ms; bare folder read: %.2f ms; ratio %.2fx\n", kNames, list / 1e6,
                 listBare / 1e6, list / listBare);
+    std::printf("filelist floor with the same %d engine calls: %.2f ms; ratio %.2fx\n", kNames, listWithCalls / 1e6,
+                list2 / listWithCalls);
 
     std::system(("rm -rf '" + root + "'").c_str());
     return 0;

@@ -52,14 +52,11 @@ char32_t foldCase(char32_t c) {
     return c;
 }
 
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t x = foldCase(nextCodePoint(a, i));
-        const char32_t y = foldCase(nextCodePoint(b, j));
-        if (x != y) return x < y;
-    }
-    return i == a.size() && j < b.size();
+std::u32string sortKey(const std::string& name) {
+    std::u32string key;
+    key.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) key.push_back(foldCase(nextCodePoint(name, i)));
+    return key;
 }
 
 }  // namespace
@@ -84,7 +81,17 @@ std::string extensionOf(std::string_view path) {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-void sortListing(std::vector<std::string>& names) { std::stable_sort(names.begin(), names.end(), lessIgnoringCase); }
+void sortListing(std::vector<std::string>& names) {
+    // Each name is folded once, not at every comparison.
+    std::vector<std::pair<std::u32string, std::size_t>> keys;
+    keys.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) keys.emplace_back(sortKey(names[i]), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const auto& k : keys) sorted.push_back(std::move(names[k.second]));
+    names = std::move(sorted);
+}
 
 std::vector<std::string> folderListing(FileSystem& fileSystem, const std::string& folder) {
     std::vector<std::string> names;
