@@ -4,14 +4,24 @@
 #include "paths.hpp"
 
 namespace orvel::player {
+namespace {
+
+bool hasSeparator(std::string_view s) {
+    for (const char c : s) {
+        if (c == '\\' || c == '/') return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::vector<M3uEntry> readM3u(std::string_view content, std::string_view playlistPath, std::size_t maxEntries) {
     const std::string folder = pathFolder(playlistPath);
     std::vector<M3uEntry> entries;
     std::size_t start = 0;
     while (start < content.size() && entries.size() < maxEntries) {
-        std::size_t end = content.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = content.size();
+        std::size_t end = start;
+        while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
         const std::string_view line = content.substr(start, end - start);
         start = end;
         if (start < content.size()) {
@@ -19,8 +29,13 @@ std::vector<M3uEntry> readM3u(std::string_view content, std::string_view playlis
         }
         if (!line.empty() && line.front() == '#') continue;
         // A relative entry belongs to the playlist's folder, wherever the player was started.
-        const bool keep = !pathFolder(line).empty() && isRooted(line);
-        std::string path = keep ? std::string(line) : folder + std::string(line);
+        const bool keep = hasSeparator(line) && isRooted(line);
+        std::string path;
+        if (!keep) {
+            path.reserve(folder.size() + line.size());
+            path = folder;
+        }
+        path.append(line);
         entries.push_back({std::move(path), pathFileName(line)});
     }
     return entries;

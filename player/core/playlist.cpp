@@ -137,9 +137,10 @@ void Player::openWinampPlaylist(const std::string& file) {
     clearRows();
     const std::optional<std::string> content = ports_.files.readFile(file, kMaxPlaylistFileBytes);
     if (!content) return;
-    for (M3uEntry& entry : readM3u(*content, file, kMaxPlaylistEntries)) {
-        addEntry(std::move(entry.path), std::move(entry.row));
-    }
+    std::vector<M3uEntry> entries = readM3u(*content, file, kMaxPlaylistEntries);
+    controls.rows.reserve(entries.size());
+    state.playlistPaths.reserve(entries.size());
+    for (M3uEntry& entry : entries) addEntry(std::move(entry.path), std::move(entry.row));
 }
 
 }  // namespace orvel::player
