@@ -291,5 +291,54 @@ TEST_F(Playlist, SaveAndLoadGiveBackTheSameRowsAndPaths) {
     EXPECT_EQ(state.playlistPaths, paths);
 }
 
+TEST_F(Playlist, BadPlaylistFilesGiveABoundedList) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::size_t rows;
+    };
+    std::string fifty(50u << 20, '\0');
+    for (std::size_t i = 0; i < fifty.size(); ++i) fifty[i] = "ab\r\n"[i % 4];
+    std::string garbage(1u << 20, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const Case cases[] = {
+        {"50 MB of short lines", std::move(fifty), kMaxPlaylistEntries},
+        {"a 100,000-character line", "D:\\" + std::string(100000, 'y') + ".mod", 1},
+        {"only separators", "\\\r\n//\r\n\\/\\", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.files.files["C:\\lists\\bad.m3u"] = c.content;
+        player.openWinampPlaylist("C:\\lists\\bad.m3u");
+        EXPECT_EQ(player.controls.rows.size(), c.rows);
+        EXPECT_EQ(state.playlistPaths.size(), c.rows);
+        EXPECT_EQ(static_cast<std::size_t>(state.clist), c.rows);
+        player.selectRow(static_cast<int>(c.rows) - 1);
+        player.forward();  // wraps to row 0 and plays it, whatever it holds
+        EXPECT_EQ(player.controls.selectedRow, 0);
+    }
+
+    rig.files.files["C:\\lists\\bad.m3u"] = garbage;
+    player.openWinampPlaylist("C:\\lists\\bad.m3u");
+    EXPECT_EQ(player.controls.rows.size(), state.playlistPaths.size());
+    ASSERT_TRUE(player.saveWinampPlaylist("C:\\lists\\again.m3u"));
+    player.openWinampPlaylist("C:\\lists\\again.m3u");
+    EXPECT_EQ(player.controls.rows.size(), state.playlistPaths.size());
+
+    // Longer than the limit: treated as a file that cannot be read.
+    rig.files.files["C:\\lists\\bad.m3u"] = std::string(kMaxPlaylistFileBytes + 1, 'a');
+    player.openWinampPlaylist("C:\\lists\\bad.m3u");
+    EXPECT_TRUE(player.controls.rows.empty());
+    rig.files.files.erase("C:\\lists\\bad.m3u");
+}
+
+TEST_F(Playlist, ALongPathPlaysThroughMciInOneCommand) {
+    const std::string path = "D:\\" + std::string(100000, 'z') + ".mp3";
+    rig.mciFile(path, 10);
+    player.playSong(path);
+    ASSERT_NE(rig.device(), nullptr);
+    EXPECT_EQ(rig.device()->file, path);
+}
+
 }  // namespace
 }  // namespace orvel::player
