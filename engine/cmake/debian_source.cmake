@@ -1,0 +1,35 @@
+# Unpacks a Debian source package into DEST, downloading it once into CACHE (shared by every
+# build tree, so a rebuild or a second preset never fetches again). Run with cmake -P and
+# -DPACKAGE= -DCACHE= -DDEST=.
+foreach(var PACKAGE CACHE DEST)
+  if(NOT ${var})
+    message(FATAL_ERROR "debian_source.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+file(MAKE_DIRECTORY ${CACHE})
+# Both win presets may build at once: one downloads, the other waits.
+file(LOCK ${CACHE}/${PACKAGE}.lock GUARD PROCESS TIMEOUT 900)
+
+file(GLOB dsc ${CACHE}/${PACKAGE}_*.dsc)
+if(NOT dsc)
+  find_program(APT_GET apt-get REQUIRED)
+  message(STATUS "Fetching the Debian source package ${PACKAGE} into ${CACHE}")
+  execute_process(COMMAND ${APT_GET} source --download-only ${PACKAGE}
+                  WORKING_DIRECTORY ${CACHE} RESULT_VARIABLE rc)
+  file(GLOB dsc ${CACHE}/${PACKAGE}_*.dsc)
+  if(NOT rc EQUAL 0 OR NOT dsc)
+    message(FATAL_ERROR "apt-get source ${PACKAGE} failed (deb-src lines missing? run scripts/bootstrap)")
+  endif()
+endif()
+list(SORT dsc)
+list(GET dsc -1 dsc)
+
+file(REMOVE_RECURSE ${DEST})
+find_program(DPKG_SOURCE dpkg-source REQUIRED)
+# Unpacking applies Debian's own patch series; the signature is not checked (no keyring needed).
+execute_process(COMMAND ${DPKG_SOURCE} --no-check -x ${dsc} ${DEST}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-source -x ${dsc} failed")
+endif()

@@ -1,0 +1,84 @@
+// Handle state transitions and the arithmetic of positions and levels.
+#include "voice.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace dralvex {
+
+int percentOf(int positionMs, int lengthMs) {
+  if (lengthMs <= 0 || positionMs <= 0) return 0;
+  if (positionMs >= lengthMs) return 100;
+  return static_cast<int>(int64_t{positionMs} * 100 / lengthMs);
+}
+
+int msAtPercent(int32_t percent, int lengthMs) {
+  if (lengthMs <= 0) return 0;
+  percent = std::clamp<int32_t>(percent, 0, 100);
+  return static_cast<int>(int64_t{lengthMs} * percent / 100);
+}
+
+int peakPercent(const int16_t* samples, int count) {
+  int peak = 0;
+  for (int i = 0; i < count; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+  return std::min(100, (peak * 100 + 32766) / 32767);
+}
+
+void Voice::load(std::unique_ptr<Decoder> decoder) {
+  decoder_ = std::move(decoder);
+  state_ = decoder_ ? State::Sounding : State::Empty;
+  changed();
+}
+
+void Voice::stop() {
+  if (state_ == State::Empty) return;
+  if (sounding()) state_ = State::Stopped;
+  changed();
+}
+
+bool Voice::restart() {
+  if (!decoder_) return false;
+  decoder_->seek(0);
+  state_ = State::Sounding;
+  changed();
+  return true;
+}
+
+bool Voice::seek(int32_t percent) {
+  if (!decoder_) return false;
+  decoder_->seek(msAtPercent(percent, decoder_->lengthMs()));
+  if (state_ == State::Draining) state_ = State::Sounding;
+  // An ended track moved back from its end is a stopped one, so that its position shows.
+  if (state_ == State::Ended) state_ = State::Stopped;
+  changed();
+  return true;
+}
+
+int Voice::fill(int16_t* out, int frames) {
+  int made = 0;
+  if (state_ == State::Sounding) {
+    made = std::clamp(decoder_->render(out, frames), 0, frames);
+    if (made < frames) state_ = State::Draining;
+  }
+  std::memset(out + made * kChannels, 0, sizeof(int16_t) * (frames - made) * kChannels);
+  level_ = peakPercent(out, made * kChannels);
+  return made;
+}
+
+void Voice::drained() {
+  if (state_ == State::Draining) {
+    state_ = State::Ended;
+    level_ = 0;
+  }
+}
+
+int Voice::position() const {
+  switch (state_) {
+    case State::Empty: return 0;
+    case State::Ended: return 100;
+    default: return percentOf(decoder_->positionMs(), decoder_->lengthMs());
+  }
+}
+
+}  // namespace dralvex

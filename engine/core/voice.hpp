@@ -1,0 +1,63 @@
+// What one engine handle is doing: loaded file, sounding or not, position and level. Not
+// thread-safe: the library calls it under the handle's lock, from the caller's thread and
+// from the output thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "decoder.hpp"
+
+namespace dralvex {
+
+// 0..100 of a track of `lengthMs`, clamped; 0 for an empty track.
+int percentOf(int positionMs, int lengthMs);
+// The point of a track of `lengthMs` at `percent`, which is clamped to 0..100 first.
+int msAtPercent(int32_t percent, int lengthMs);
+// Peak of interleaved 16-bit samples as 0..100.
+int peakPercent(const int16_t* samples, int count);
+
+class Voice {
+ public:
+  enum class State {
+    Empty,     // nothing loaded (never was, or the last Play failed)
+    Stopped,   // loaded and silent
+    Sounding,  // the output thread is rendering
+    Draining,  // rendered to the end; the device still plays what it was given
+    Ended,     // the track played to its end
+  };
+
+  State state() const { return state_; }
+  bool sounding() const { return state_ == State::Sounding || state_ == State::Draining; }
+  // Bumped by every change that makes audio already handed to the device wrong; the output
+  // thread drops its queued buffers when it sees a new value.
+  uint32_t epoch() const { return epoch_; }
+
+  // Starts `decoder` from its start; a null decoder (the file could not be opened) empties the
+  // voice. Either way what played before is gone.
+  void load(std::unique_ptr<Decoder> decoder);
+  void stop();
+  // Plays the loaded track again from its start; false when nothing is loaded.
+  bool restart();
+  // Goes on from `percent` (clamped); a silent voice stays silent at the new point. False when
+  // nothing is loaded.
+  bool seek(int32_t percent);
+  // Fills one buffer for the device while sounding; returns the frames of real sound (the rest
+  // is silence). Reaching the end moves to Draining.
+  int fill(int16_t* out, int frames);
+  // The device has played everything it was given.
+  void drained();
+
+  int position() const;  // 0..100
+  int level() const { return sounding() ? level_ : 0; }
+
+ private:
+  void changed() { ++epoch_; level_ = 0; }
+
+  std::unique_ptr<Decoder> decoder_;
+  State state_ = State::Empty;
+  uint32_t epoch_ = 0;
+  int level_ = 0;
+};
+
+}  // namespace dralvex

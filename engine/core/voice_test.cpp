@@ -1,0 +1,174 @@
+// The handle's state machine over a decoder that counts frames: the rules the DLL's calls
+// answer by (IsPlaying, positions, seeking, end of track, levels).
+#include "voice.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace dralvex {
+namespace {
+
+// A track of `lengthMs` of a constant sample value; one millisecond is 44.1 frames.
+class FakeDecoder : public Decoder {
+ public:
+  FakeDecoder(int lengthMs, int16_t value) : frames_(int64_t{lengthMs} * kSampleRate / 1000), value_(value),
+                                            lengthMs_(lengthMs) {}
+  int render(int16_t* out, int frames) override {
+    int n = static_cast<int>(std::min<int64_t>(frames, frames_ - at_));
+    for (int i = 0; i < n * kChannels; ++i) out[i] = value_;
+    at_ += n;
+    return n;
+  }
+  void seek(int ms) override { at_ = std::min<int64_t>(frames_, int64_t{ms} * kSampleRate / 1000); }
+  int positionMs() const override { return static_cast<int>(at_ * 1000 / kSampleRate); }
+  int lengthMs() const override { return lengthMs_; }
+
+ private:
+  int64_t frames_;
+  int64_t at_ = 0;
+  int16_t value_;
+  int lengthMs_;
+};
+
+constexpr int kFrames = 441;  // 10 ms per buffer
+
+std::vector<int16_t> buffer() { return std::vector<int16_t>(kFrames * kChannels, 12345); }
+
+TEST(VoiceMath, PercentOfClampsAndHandlesEmptyTracks) {
+  struct Case { int pos, len, want; } cases[] = {
+      {0, 1000, 0}, {500, 1000, 50}, {999, 1000, 99}, {1000, 1000, 100}, {5000, 1000, 100},
+      {-5, 1000, 0}, {10, 0, 0}, {10, -1, 0}, {2'000'000'000, 2'100'000'000, 95},
+  };
+  for (const auto& c : cases) EXPECT_EQ(percentOf(c.pos, c.len), c.want) << c.pos << "/" << c.len;
+}
+
+TEST(VoiceMath, MsAtPercentClampsOutOfRangePositions) {
+  struct Case { int32_t percent; int len, want; } cases[] = {
+      {0, 1000, 0}, {50, 1000, 500}, {100, 1000, 1000}, {101, 1000, 1000}, {-1, 1000, 0},
+      {INT32_MIN, 1000, 0}, {INT32_MAX, 1000, 1000}, {50, 0, 0}, {100, 2'000'000'000, 2'000'000'000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(msAtPercent(c.percent, c.len), c.want) << c.percent;
+}
+
+TEST(VoiceMath, PeakPercentIsTheLoudestSampleOfEitherSign) {
+  struct Case { std::vector<int16_t> samples; int want; } cases[] = {
+      {{}, 0}, {{0, 0}, 0}, {{1}, 1}, {{16384, -100}, 51}, {{100, -32768}, 100}, {{32767}, 100},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(peakPercent(c.samples.data(), static_cast<int>(c.samples.size())), c.want);
+}
+
+TEST(Voice, EmptyVoiceIsSilentAndRefusesSeekAndRestart) {
+  Voice v;
+  EXPECT_FALSE(v.sounding());
+  EXPECT_EQ(v.position(), 0);
+  EXPECT_FALSE(v.seek(50));
+  EXPECT_FALSE(v.restart());
+  auto b = buffer();
+  EXPECT_EQ(v.fill(b.data(), kFrames), 0);
+  EXPECT_EQ(b[0], 0) << "an empty voice hands the device silence, never stale memory";
+}
+
+TEST(Voice, PlaysToItsEndThenAnswersSilentAtFullPosition) {
+  Voice v;
+  v.load(std::make_unique<FakeDecoder>(25, 1000));  // 2.5 buffers
+  auto b = buffer();
+  EXPECT_TRUE(v.sounding());
+  EXPECT_EQ(v.fill(b.data(), kFrames), kFrames);
+  EXPECT_EQ(v.position(), 40);
+  EXPECT_EQ(v.fill(b.data(), kFrames), kFrames);
+  EXPECT_EQ(v.fill(b.data(), kFrames), 220);  // 1102 frames in 25 ms
+  EXPECT_EQ(b[(kFrames - 1) * kChannels], 0) << "the tail after the end is silence";
+  EXPECT_EQ(v.state(), Voice::State::Draining);
+  EXPECT_TRUE(v.sounding()) << "still sounding while the device plays the last buffers";
+  v.drained();
+  EXPECT_EQ(v.state(), Voice::State::Ended);
+  EXPECT_FALSE(v.sounding());
+  EXPECT_EQ(v.position(), 100);
+  EXPECT_EQ(v.level(), 0);
+}
+
+TEST(Voice, EveryAudibleChangeBumpsTheEpochSoQueuedAudioIsDropped) {
+  Voice v;
+  v.load(std::make_unique<FakeDecoder>(1000, 1));
+  struct Step { const char* what; void (*act)(Voice&); } steps[] = {
+      {"seek", [](Voice& x) { x.seek(30); }},
+      {"stop", [](Voice& x) { x.stop(); }},
+      {"restart", [](Voice& x) { x.restart(); }},
+      {"load", [](Voice& x) { x.load(std::make_unique<FakeDecoder>(1000, 1)); }},
+      {"failed load", [](Voice& x) { x.load(nullptr); }},
+  };
+  for (const auto& s : steps) {
+    uint32_t before = v.epoch();
+    s.act(v);
+    EXPECT_NE(v.epoch(), before) << s.what;
+  }
+}
+
+TEST(Voice, SeekMovesPositionAndKeepsSoundingOrSilenceAsItWas) {
+  struct Case { const char* what; int stopAt; bool stop, toEnd; int32_t seekTo; bool wantSounding; int wantPos; };
+  const Case cases[] = {
+      {"while sounding", 0, false, false, 60, true, 60},
+      {"clamped high", 0, false, false, 250, true, 100},
+      {"clamped low", 0, false, false, -7, true, 0},
+      {"after stop stays silent", 0, true, false, 70, false, 70},
+      {"after the end stays silent but leaves 100", 0, false, true, 20, false, 20},
+  };
+  for (const auto& c : cases) {
+    Voice v;
+    v.load(std::make_unique<FakeDecoder>(1000, 1));
+    auto b = buffer();
+    if (c.stop) v.stop();
+    if (c.toEnd) {
+      while (v.state() == Voice::State::Sounding) v.fill(b.data(), kFrames);
+      v.drained();
+    }
+    EXPECT_TRUE(v.seek(c.seekTo)) << c.what;
+    EXPECT_EQ(v.sounding(), c.wantSounding) << c.what;
+    EXPECT_EQ(v.position(), c.wantPos) << c.what;
+  }
+}
+
+TEST(Voice, SeekWhileDrainingGoesOnPlaying) {
+  Voice v;
+  v.load(std::make_unique<FakeDecoder>(15, 1));
+  auto b = buffer();
+  v.fill(b.data(), kFrames);
+  v.fill(b.data(), kFrames);
+  ASSERT_EQ(v.state(), Voice::State::Draining);
+  v.seek(0);
+  EXPECT_EQ(v.state(), Voice::State::Sounding);
+  v.drained();  // a late notice from the device about the old tail
+  EXPECT_EQ(v.state(), Voice::State::Sounding);
+}
+
+TEST(Voice, StopSilencesAndRestartPlaysFromTheStart) {
+  Voice v;
+  v.load(std::make_unique<FakeDecoder>(1000, 20000));
+  auto b = buffer();
+  for (int i = 0; i < 50; ++i) v.fill(b.data(), kFrames);
+  EXPECT_EQ(v.level(), 62);
+  v.stop();
+  EXPECT_FALSE(v.sounding());
+  EXPECT_EQ(v.level(), 0);
+  EXPECT_EQ(v.position(), 50) << "a stopped track keeps its place";
+  EXPECT_EQ(v.fill(b.data(), kFrames), 0);
+  EXPECT_TRUE(v.restart());
+  EXPECT_TRUE(v.sounding());
+  EXPECT_EQ(v.position(), 0);
+}
+
+TEST(Voice, FailedLoadReplacesWhatPlayed) {
+  Voice v;
+  v.load(std::make_unique<FakeDecoder>(1000, 1));
+  v.load(nullptr);
+  EXPECT_EQ(v.state(), Voice::State::Empty);
+  EXPECT_FALSE(v.sounding());
+  EXPECT_EQ(v.position(), 0);
+  v.stop();
+  EXPECT_EQ(v.state(), Voice::State::Empty);
+}
+
+}  // namespace
+}  // namespace dralvex

@@ -1,0 +1,133 @@
+"""dralvex.dll under Wine, bound by name like the player: a generated module really plays into
+the sound sink, IsPlaying and positions follow it to its end, SetPosition jumps, Stop silences,
+Play replaces, Kill ends every handle, and an idle library uses no CPU."""
+from __future__ import annotations
+
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import modgen  # noqa: E402
+from engine_session import EngineSession  # noqa: E402
+from wine_harness import Check, Wine  # noqa: E402
+
+LOUD = 0.02  # RMS of the sink's new bytes above which sound was written; the module is ~0.25
+
+
+def main() -> None:
+    check = Check()
+    with Wine("engine-play", display=False) as wine:
+        song = wine.out / "song.mod"
+        song.write_bytes(modgen.module())
+        other = wine.out / "other.mod"
+        other.write_bytes(modgen.module(orders=4, title="other"))
+        s = EngineSession(wine)
+        try:
+            run(check, wine, s, wine.winpath(song), wine.winpath(other))
+        finally:
+            check.equal(s.close(), 0, "driver exits cleanly after Kill")
+    check.done()
+
+
+def run(check: Check, wine: Wine, s: EngineSession, song: str, other: str) -> None:
+    # Before Init nothing exists and nothing crashes.
+    check.equal([s.call("create"), s.call(f"play 1 {song}"), s.call("playing 1"), s.call("pos 1")],
+                [0, 0, 0, 0], "before Init: no handle, Play/IsPlaying/GetPosition answer 0")
+    check.equal(s.call("init"), 1, "Init")
+    h = s.call("create")
+    check.that(h > 0, f"CreateHandle gives a handle ({h})")
+    check.equal(s.call(f"playing {h}"), 0, "a new handle is silent")
+
+    # Play to the end: IsPlaying -1 then 0, positions rising from 0 to 100, sound in the sink.
+    start = wine.sink_size()
+    check.equal(s.call(f"play {h} {song}"), 1, "Play of a generated module")
+    check.equal(s.call(f"playing {h}"), -1, "IsPlaying answers -1 right after Play")
+    positions, levels, deadline = [], [], time.monotonic() + 60
+    while s.call(f"playing {h}") == -1 and time.monotonic() < deadline:
+        positions.append(s.call(f"pos {h}"))
+        levels.append(s.call(f"level {h}"))
+        time.sleep(0.05)
+    check.equal(s.call(f"playing {h}"), 0, "IsPlaying answers 0 once the module has ended by itself")
+    check.equal(s.call(f"pos {h}"), 100, "position 100 at the end")
+    check.that(bool(positions) and positions[0] <= 10, f"positions start near 0 ({positions[:3]})")
+    check.that(positions == sorted(positions), f"positions never go back while playing ({positions})")
+    check.that(len({p for p in positions if 0 < p < 100}) >= 5, f"positions pass through the track ({sorted(set(positions))})")
+    check.that(max(levels, default=0) > 10, f"the level query sees the sound ({max(levels, default=0)})")
+    check.equal(s.call(f"level {h}"), 0, "level 0 once silent")
+    played = wine.sink_size() - start
+    seconds = played / (44100 * 4)
+    check.that(seconds >= modgen.length_ms() / 1000 * 0.9, f"the sink got the whole module ({seconds:.1f} s)")
+    check.that(wine.sink_rms(start) > LOUD, f"and it is not silence (RMS {wine.sink_rms(start):.3f})")
+
+    # Restart after the end plays again from the start.
+    check.equal(s.call(f"restart {h}"), 1, "Restart after the end")
+    check.equal(s.call(f"playing {h}"), -1, "Restart sounds again")
+    check.that(s.call(f"pos {h}") < 20, "Restart begins at the start")
+
+    # SetPosition while sounding: jumps (to the nearest pattern start), clamped, keeps sounding.
+    for target, low, high in [(50, 40, 65), (0, 0, 15), (150, 85, 100), (-20, 0, 15), (75, 65, 90)]:
+        check.equal(s.call(f"seek {h} {target}"), 1, f"SetPosition({target})")
+        pos = s.call(f"pos {h}")
+        check.that(low <= pos <= high, f"SetPosition({target}) lands at {pos}, within {low}..{high}")
+        check.equal(s.call(f"playing {h}"), -1, f"still sounding after SetPosition({target})")
+
+    # Stop: silent at once, nothing more reaches the sink; position kept; seeking a stopped
+    # handle moves it without sounding.
+    s.call(f"play {h} {song}")
+    time.sleep(0.3)
+    check.equal(s.call(f"stop {h}"), 1, "Stop")
+    check.equal(s.call(f"playing {h}"), 0, "IsPlaying 0 after Stop")
+    kept = s.call(f"pos {h}")
+    check.that(0 < kept < 100, f"a stopped track keeps its place ({kept})")
+    after_stop = wine.sink_size()
+    time.sleep(1.5)
+    check.equal(wine.sink_rms(after_stop), 0.0, "nothing but silence reaches the sink after Stop")
+    closed = wine.sink_size()
+    time.sleep(1)
+    check.equal(wine.sink_size() - closed, 0, "and nothing at all once the idle device has closed")
+    check.equal([s.call(f"seek {h} 60"), s.call(f"pos {h}"), s.call(f"playing {h}")], [1, 60, 0],
+                "SetPosition on a stopped handle moves it and stays silent")
+
+    # Idle: no thread spins while nothing plays (the device closes after a second).
+    time.sleep(1.5)
+    before = s.call("cpu")
+    time.sleep(3)
+    idle = s.call("cpu") - before
+    check.that(idle < 150, f"idle CPU over 3 s is {idle} ms")
+
+    # Play replaces what plays, without a Stop between.
+    s.call(f"play {h} {song}")
+    time.sleep(0.3)
+    check.equal(s.call(f"play {h} {other}"), 1, "Play of another file while one plays")
+    check.that(s.call(f"pos {h}") < 20, "the new file starts at its start")
+    ok, took = s.wait_until(f"playing {h}", 0, 60)
+    check.that(ok, f"the shorter file ends on its own ({took:.1f} s)")
+
+    # A second handle plays independently of the first.
+    h2 = s.call("create")
+    check.that(h2 > 0 and h2 != h, f"a second handle ({h2})")
+    s.call(f"play {h} {song}")
+    s.call(f"play {h2} {other}")
+    s.call(f"stop {h}")
+    check.equal([s.call(f"playing {h}"), s.call(f"playing {h2}")], [0, -1], "Stop acts on its own handle only")
+    check.equal(s.call(f"destroy {h2}"), 1, "DestroyHandle")
+    check.equal([s.call(f"playing {h2}"), s.call(f"destroy {h2}")], [0, 0], "a destroyed handle is unknown")
+
+    # Kill while sounding: every handle goes; later calls do nothing; Init makes it usable again.
+    s.call(f"play {h} {song}")
+    check.equal(s.call("kill"), 1, "Kill while a module plays")
+    check.equal([s.call(f"playing {h}"), s.call(f"play {h} {song}"), s.call(f"pos {h}"), s.call(f"seek {h} 5"),
+                 s.call(f"stop {h}"), s.call("create")], [0, 0, 0, 0, 0, 0], "after Kill every call answers 0")
+    after_kill = wine.sink_size()
+    time.sleep(1)
+    check.that(wine.sink_size() == after_kill or wine.sink_rms(after_kill) == 0.0, "Kill silences")
+    check.equal(s.call("kill"), 1, "a second Kill is harmless")
+    check.equal(s.call("init"), 1, "Init after Kill")
+    h3 = s.call("create")
+    check.equal([s.call(f"play {h3} {song}"), s.call(f"playing {h3}")], [1, -1], "a new handle plays after Init")
+    check.equal(s.call("kill"), 1, "Kill")
+
+
+if __name__ == "__main__":
+    main()

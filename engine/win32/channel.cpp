@@ -1,0 +1,267 @@
+// The output thread: a small ring of waveOut buffers refilled from the Voice as the device
+// hands them back; it sleeps on events between buffers and while nothing plays.
+#include "channel.hpp"
+
+#include <mmsystem.h>
+
+#include <array>
+#include <vector>
+
+namespace dralvex {
+namespace {
+
+constexpr int kBufferFrames = 2048;  // ~46 ms; four of them keep Wine's mixer fed
+constexpr int kBuffers = 4;
+// A device left open after the sound stops is closed after this long, so that a Stop/Play pair
+// does not reopen it but an idle handle holds nothing. Until then the system may feed it
+// silence.
+constexpr DWORD kIdleCloseMs = 1000;
+// A command waits this long at most for the output thread; a stuck device must not hang the caller.
+constexpr DWORD kCommandWaitMs = 5000;
+
+class Lock {
+ public:
+  explicit Lock(SRWLOCK& l) : l_(l) { AcquireSRWLockExclusive(&l_); }
+  ~Lock() { ReleaseSRWLockExclusive(&l_); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  SRWLOCK& l_;
+};
+
+// The device and its ring, owned by the output thread alone.
+class Device {
+ public:
+  explicit Device(HANDLE done) : done_(done) {
+    for (auto& b : ring_) b.samples.assign(kBufferFrames * kChannels, 0);
+  }
+  ~Device() { close(); }
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  bool open() {
+    if (wave_) return true;
+    WAVEFORMATEX f{};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = kChannels;
+    f.nSamplesPerSec = kSampleRate;
+    f.wBitsPerSample = 16;
+    f.nBlockAlign = f.nChannels * f.wBitsPerSample / 8;
+    f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
+    if (waveOutOpen(&wave_, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(done_), 0, CALLBACK_EVENT) !=
+        MMSYSERR_NOERROR) {
+      wave_ = nullptr;
+      return false;
+    }
+    for (auto& b : ring_) {
+      b.header = WAVEHDR{};
+      b.header.lpData = reinterpret_cast<LPSTR>(b.samples.data());
+      b.header.dwBufferLength = kBufferFrames * kChannels * sizeof(int16_t);
+      waveOutPrepareHeader(wave_, &b.header, sizeof(WAVEHDR));
+    }
+    return true;
+  }
+  bool isOpen() const { return wave_ != nullptr; }
+
+  void close() {
+    if (!wave_) return;
+    waveOutReset(wave_);
+    for (auto& b : ring_) waveOutUnprepareHeader(wave_, &b.header, sizeof(WAVEHDR));
+    waveOutClose(wave_);
+    wave_ = nullptr;
+  }
+
+  // Every queued buffer comes back at once, unplayed.
+  void flush() {
+    if (wave_) waveOutReset(wave_);
+  }
+
+  // A buffer the device is not holding, or null.
+  int16_t* freeBuffer() {
+    for (auto& b : ring_)
+      if (!queued(b)) return b.samples.data();
+    return nullptr;
+  }
+  void write(int16_t* samples) {
+    for (auto& b : ring_)
+      if (b.samples.data() == samples) {
+        b.header.dwFlags &= ~WHDR_DONE;
+        if (waveOutWrite(wave_, &b.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) b.header.dwFlags |= WHDR_DONE;
+      }
+  }
+  bool idle() const {
+    for (auto& b : ring_)
+      if (queued(b)) return false;
+    return true;
+  }
+
+ private:
+  struct Buffer {
+    std::vector<int16_t> samples;
+    WAVEHDR header{};
+  };
+  static bool queued(const Buffer& b) { return (b.header.dwFlags & WHDR_INQUEUE) && !(b.header.dwFlags & WHDR_DONE); }
+
+  HANDLE done_;
+  HWAVEOUT wave_ = nullptr;
+  std::array<Buffer, kBuffers> ring_;
+};
+
+}  // namespace
+
+std::shared_ptr<Channel> Channel::create() {
+  std::shared_ptr<Channel> c(new Channel);
+  c->wake_.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+  if (!c->wake_) return nullptr;
+  // The thread holds a reference to this DLL so that a FreeLibrary without Kill cannot unmap
+  // the code it runs.
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&threadMain), &self))
+    return nullptr;
+  c->thread_.reset(CreateThread(nullptr, 0, threadMain, c.get(), 0, nullptr));
+  if (!c->thread_) {
+    FreeLibrary(self);
+    return nullptr;
+  }
+  return c;
+}
+
+Channel::~Channel() {
+  if (!thread_) return;
+  {
+    Lock l(lock_);
+    quit_ = true;
+  }
+  SetEvent(wake_.get());
+  WaitForSingleObject(thread_.get(), INFINITE);
+}
+
+DWORD WINAPI Channel::threadMain(void* self) {
+  static_cast<Channel*>(self)->run();
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCSTR>(&threadMain), &module);
+  FreeLibraryAndExitThread(module, 0);
+}
+
+template <class Change>
+auto Channel::command(Change change) {
+  Lock l(lock_);
+  uint32_t before = voice_.epoch();
+  auto result = change(voice_);
+  if (voice_.epoch() != before) {
+    SetEvent(wake_.get());
+    DWORD start = GetTickCount();
+    while (threadEpoch_ != voice_.epoch() && !quit_) {
+      DWORD waited = GetTickCount() - start;
+      if (waited >= kCommandWaitMs || !SleepConditionVariableSRW(&caughtUp_, &lock_, kCommandWaitMs - waited, 0))
+        break;
+    }
+  }
+  return result;
+}
+
+bool Channel::play(std::unique_ptr<Decoder> decoder) {
+  return command([&](Voice& v) {
+    v.load(std::move(decoder));
+    return v.sounding();
+  });
+}
+
+void Channel::stop() {
+  command([](Voice& v) {
+    v.stop();
+    return 0;
+  });
+}
+
+bool Channel::restart() {
+  return command([](Voice& v) { return v.restart(); });
+}
+
+bool Channel::seek(int32_t percent) {
+  return command([&](Voice& v) { return v.seek(percent); });
+}
+
+bool Channel::sounding() {
+  Lock l(lock_);
+  return voice_.sounding();
+}
+
+int Channel::position() {
+  Lock l(lock_);
+  return voice_.position();
+}
+
+int Channel::level() {
+  Lock l(lock_);
+  return voice_.level();
+}
+
+void Channel::run() {
+  orvel::win32::UniqueKernelHandle done(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+  if (!done) return;
+  Device device(done.get());
+  uint32_t seen = 0;
+  for (;;) {
+    bool changed = false;
+    bool sounding = false;
+    {
+      Lock l(lock_);
+      if (quit_) break;
+      changed = voice_.epoch() != seen;
+      seen = voice_.epoch();
+      sounding = voice_.sounding();
+    }
+    if (changed) {
+      device.flush();
+      Lock l(lock_);
+      threadEpoch_ = seen;
+      WakeAllConditionVariable(&caughtUp_);
+    }
+
+    if (!sounding) {
+      if (!device.isOpen()) {
+        WaitForSingleObject(wake_.get(), INFINITE);
+      } else if (WaitForSingleObject(wake_.get(), kIdleCloseMs) == WAIT_TIMEOUT) {
+        device.close();
+      }
+      continue;
+    }
+
+    if (!device.open()) {
+      // No sound device: the track cannot be heard, so it is not playing.
+      Lock l(lock_);
+      if (voice_.epoch() == seen) {
+        voice_.stop();
+        seen = threadEpoch_ = voice_.epoch();
+        WakeAllConditionVariable(&caughtUp_);
+      }
+      continue;
+    }
+
+    bool draining = false;
+    while (int16_t* buffer = device.freeBuffer()) {
+      int made = 0;
+      {
+        Lock l(lock_);
+        if (voice_.epoch() != seen) break;  // a command came: handle it before writing more
+        made = voice_.fill(buffer, kBufferFrames);
+        draining = voice_.state() == Voice::State::Draining;
+      }
+      if (made == 0) break;
+      device.write(buffer);
+    }
+    if (draining && device.idle()) {
+      Lock l(lock_);
+      if (voice_.epoch() == seen) voice_.drained();
+      continue;
+    }
+    HANDLE events[] = {wake_.get(), done.get()};
+    WaitForMultipleObjects(2, events, FALSE, INFINITE);
+  }
+  device.close();
+}
+
+}  // namespace dralvex

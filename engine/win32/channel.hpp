@@ -1,0 +1,51 @@
+// One engine handle: its Voice and the thread that feeds the sound device from it.
+//
+// Thread contract: every public member may be called from any thread. Commands change the
+// Voice under the lock, wake the output thread and wait until it has dropped the audio that
+// the change made wrong, so that after Stop returns nothing more sounds. Only the output
+// thread touches the device.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "voice.hpp"
+#include "win32/unique_handle.hpp"
+
+namespace dralvex {
+
+class Channel {
+ public:
+  // Null when the thread or its events cannot be made.
+  static std::shared_ptr<Channel> create();
+  ~Channel();  // ends the output thread; not under the loader lock
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  bool play(std::unique_ptr<Decoder> decoder);
+  void stop();
+  bool restart();
+  bool seek(int32_t percent);
+  bool sounding();
+  int position();
+  int level();
+
+ private:
+  Channel() = default;
+  static DWORD WINAPI threadMain(void* self);
+  void run();
+  template <class Change>
+  auto command(Change change);
+
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE caughtUp_ = CONDITION_VARIABLE_INIT;
+  Voice voice_;
+  uint32_t threadEpoch_ = 0;  // the Voice epoch the output thread has acted on
+  bool quit_ = false;
+  orvel::win32::UniqueKernelHandle wake_;  // auto-reset: a command or quit is waiting
+  orvel::win32::UniqueKernelHandle thread_;
+};
+
+}  // namespace dralvex

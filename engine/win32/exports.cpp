@@ -1,0 +1,164 @@
+// The exported functions: the handle table and the rules for calls that find no handle.
+#define DRALVEX_BUILDING
+#include "dralvex.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "channel.hpp"
+#include "module_decoder.hpp"
+
+namespace dralvex {
+namespace {
+
+struct Library {
+  SRWLOCK lock = SRWLOCK_INIT;
+  bool ready = false;
+  int32_t next = 1;
+  std::map<int32_t, std::shared_ptr<Channel>> channels;
+};
+
+// Never destroyed: a program that exits without Kill (as the player's close button does) must
+// not have its handles torn down after the loader has already ended their threads.
+Library& library() {
+  static Library* l = new Library;
+  return *l;
+}
+
+// The channel behind `handle`, kept alive for the call even if another thread runs Kill.
+std::shared_ptr<Channel> find(int32_t handle) {
+  Library& lib = library();
+  AcquireSRWLockShared(&lib.lock);
+  std::shared_ptr<Channel> c;
+  if (lib.ready) {
+    auto it = lib.channels.find(handle);
+    if (it != lib.channels.end()) c = it->second;
+  }
+  ReleaseSRWLockShared(&lib.lock);
+  return c;
+}
+
+// No exception crosses the library's edge: a failed call answers 0.
+template <class F>
+int32_t guarded(F f) noexcept {
+  try {
+    return f();
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class F>
+int32_t onChannel(int32_t handle, F f) noexcept {
+  return guarded([&] {
+    auto c = find(handle);
+    return c ? f(*c) : 0;
+  });
+}
+
+}  // namespace
+}  // namespace dralvex
+
+using dralvex::Channel;
+
+extern "C" {
+
+int32_t DRALVEX_CALL ZVAudiereInit(void) {
+  return dralvex::guarded([] {
+    dralvex::Library& lib = dralvex::library();
+    AcquireSRWLockExclusive(&lib.lock);
+    lib.ready = true;
+    ReleaseSRWLockExclusive(&lib.lock);
+    dralvex::bindModuleLibrary();  // early, so the first Play does not pay for it
+    return 1;
+  });
+}
+
+int32_t DRALVEX_CALL ZVAudiereCreateHandle(void) {
+  return dralvex::guarded([] {
+    auto c = Channel::create();
+    if (!c) return 0;
+    dralvex::Library& lib = dralvex::library();
+    AcquireSRWLockExclusive(&lib.lock);
+    int32_t id = 0;
+    if (lib.ready) {
+      // Small positive numbers, never reused until they wrap.
+      while (id == 0) {
+        int32_t candidate = lib.next;
+        lib.next = candidate == INT32_MAX ? 1 : candidate + 1;
+        if (!lib.channels.count(candidate)) id = candidate;
+      }
+      lib.channels.emplace(id, c);
+    }
+    ReleaseSRWLockExclusive(&lib.lock);
+    return id;  // when not ready, `c` ends its thread here, outside the lock
+  });
+}
+
+int32_t DRALVEX_CALL ZVAudierePlay(int32_t handle, const char* path, int32_t, int32_t) {
+  return dralvex::onChannel(handle, [&](Channel& c) {
+    // Opened before the handle is touched: reading a large file does not hold up the sound.
+    return c.play(dralvex::openModule(path)) ? 1 : 0;
+  });
+}
+
+int32_t DRALVEX_CALL ZVAudiereStop(int32_t handle) {
+  return dralvex::onChannel(handle, [](Channel& c) {
+    c.stop();
+    return 1;
+  });
+}
+
+int32_t DRALVEX_CALL ZVAudiereIsPlaying(int32_t handle) {
+  return dralvex::onChannel(handle, [](Channel& c) { return c.sounding() ? -1 : 0; });
+}
+
+int32_t DRALVEX_CALL ZVAudiereGetPosition(int32_t handle) {
+  return dralvex::onChannel(handle, [](Channel& c) { return c.position(); });
+}
+
+int32_t DRALVEX_CALL ZVAudiereSetPosition(int32_t handle, int32_t position) {
+  return dralvex::onChannel(handle, [&](Channel& c) { return c.seek(position) ? 1 : 0; });
+}
+
+int32_t DRALVEX_CALL ZVAudiereRestart(int32_t handle) {
+  return dralvex::onChannel(handle, [](Channel& c) { return c.restart() ? 1 : 0; });
+}
+
+int32_t DRALVEX_CALL ZVAudiereGetLevel(int32_t handle) {
+  return dralvex::onChannel(handle, [](Channel& c) { return c.level(); });
+}
+
+int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle) {
+  return dralvex::guarded([&] {
+    dralvex::Library& lib = dralvex::library();
+    std::shared_ptr<Channel> c;
+    AcquireSRWLockExclusive(&lib.lock);
+    if (lib.ready) {
+      auto it = lib.channels.find(handle);
+      if (it != lib.channels.end()) {
+        c = std::move(it->second);
+        lib.channels.erase(it);
+      }
+    }
+    ReleaseSRWLockExclusive(&lib.lock);
+    return c ? 1 : 0;  // the channel's thread ends as `c` goes, outside the lock
+  });
+}
+
+int32_t DRALVEX_CALL ZVAudiereKill(void) {
+  return dralvex::guarded([] {
+    dralvex::Library& lib = dralvex::library();
+    std::map<int32_t, std::shared_ptr<Channel>> gone;
+    AcquireSRWLockExclusive(&lib.lock);
+    lib.ready = false;
+    gone.swap(lib.channels);
+    ReleaseSRWLockExclusive(&lib.lock);
+    return 1;  // every channel's thread ends as `gone` goes, outside the lock
+  });
+}
+
+}  // extern "C"

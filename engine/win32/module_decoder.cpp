@@ -1,0 +1,155 @@
+// Decoder over the module library: one library context per opened file.
+#include "module_decoder.hpp"
+
+#include <windows.h>
+
+#include <xmp.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "win32/unique_handle.hpp"
+
+namespace dralvex {
+namespace {
+
+// Every function used from libxmp.dll, by its exported name; the types come from its header.
+struct ModuleLibrary {
+  decltype(&xmp_create_context) create_context;
+  decltype(&xmp_free_context) free_context;
+  decltype(&xmp_load_module) load_module;
+  decltype(&xmp_start_player) start_player;
+  decltype(&xmp_play_buffer) play_buffer;
+  decltype(&xmp_get_frame_info) get_frame_info;
+  decltype(&xmp_seek_time) seek_time;
+  decltype(&xmp_end_player) end_player;
+  decltype(&xmp_release_module) release_module;
+};
+
+ModuleLibrary g_xmp;
+std::atomic<bool> g_bound{false};
+std::once_flag g_bindOnce;
+
+template <class F>
+bool bind(HMODULE dll, F& slot, const char* name) {
+  slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+  return slot != nullptr;
+}
+
+void bindOnce() {
+  // Beside this DLL, wherever the program that loaded it lives.
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCSTR>(&bindOnce), &self))
+    return;
+  char path[MAX_PATH + 16];
+  DWORD n = GetModuleFileNameA(self, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  char* slash = std::strrchr(path, '\\');
+  std::strcpy(slash ? slash + 1 : path, "libxmp.dll");
+  // Kept for the life of the process: contexts may outlive a Kill/Init pair.
+  HMODULE dll = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!dll) return;
+  ModuleLibrary l{};
+  bool ok = bind(dll, l.create_context, "xmp_create_context") && bind(dll, l.free_context, "xmp_free_context") &&
+            bind(dll, l.load_module, "xmp_load_module") && bind(dll, l.start_player, "xmp_start_player") &&
+            bind(dll, l.play_buffer, "xmp_play_buffer") && bind(dll, l.get_frame_info, "xmp_get_frame_info") &&
+            bind(dll, l.seek_time, "xmp_seek_time") && bind(dll, l.end_player, "xmp_end_player") &&
+            bind(dll, l.release_module, "xmp_release_module");
+  if (!ok) {
+    FreeLibrary(dll);
+    return;
+  }
+  g_xmp = l;
+  g_bound = true;
+}
+
+class ModuleDecoder final : public Decoder {
+ public:
+  explicit ModuleDecoder(xmp_context ctx) : ctx_(ctx) {
+    xmp_frame_info fi{};
+    g_xmp.get_frame_info(ctx_, &fi);
+    length_ = fi.total_time;
+  }
+  ~ModuleDecoder() override {
+    g_xmp.end_player(ctx_);
+    g_xmp.release_module(ctx_);
+    g_xmp.free_context(ctx_);
+  }
+  ModuleDecoder(const ModuleDecoder&) = delete;
+  ModuleDecoder& operator=(const ModuleDecoder&) = delete;
+
+  int render(int16_t* out, int frames) override {
+    seekedTo_ = -1;
+    if (ended_) return 0;
+    // One pass: the library reports the end when the song would loop back.
+    if (g_xmp.play_buffer(ctx_, out, frames * kChannels * int{sizeof(int16_t)}, 1) < 0) {
+      ended_ = true;
+      return 0;
+    }
+    return frames;
+  }
+  void seek(int ms) override {
+    g_xmp.seek_time(ctx_, ms);
+    g_xmp.play_buffer(ctx_, nullptr, 0, 0);  // drops a half-used frame and the loop count
+    ended_ = false;
+    seekedTo_ = ms;
+  }
+  int positionMs() const override {
+    // The library reports the new place only once it has rendered from there.
+    if (seekedTo_ >= 0) return seekedTo_;
+    // At the end the library has already wrapped to the song's restart point.
+    if (ended_) return length_;
+    xmp_frame_info fi{};
+    g_xmp.get_frame_info(ctx_, &fi);
+    return fi.time;
+  }
+  int lengthMs() const override { return length_; }
+  int length() const { return length_; }
+
+ private:
+  xmp_context ctx_;
+  int length_ = 0;
+  int seekedTo_ = -1;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+bool bindModuleLibrary() {
+  std::call_once(g_bindOnce, bindOnce);
+  return g_bound;
+}
+
+std::unique_ptr<Decoder> openModule(const char* path) {
+  if (!path || !bindModuleLibrary()) return nullptr;
+  // Longer than any name the file system takes: refuse without walking the rest of it.
+  constexpr size_t kLongestPath = 32767;
+  size_t length = strnlen(path, kLongestPath + 1);
+  if (length == 0 || length > kLongestPath) return nullptr;
+  {
+    // Only files on disk: a folder fails here, and a device name ("CON", a pipe) could block
+    // the loader's read forever.
+    orvel::win32::UniqueFile file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return nullptr;
+  }
+
+  xmp_context ctx = g_xmp.create_context();
+  if (!ctx) return nullptr;
+  if (g_xmp.load_module(ctx, path) != 0) {
+    g_xmp.free_context(ctx);
+    return nullptr;
+  }
+  if (g_xmp.start_player(ctx, kSampleRate, 0) != 0) {
+    g_xmp.release_module(ctx);
+    g_xmp.free_context(ctx);
+    return nullptr;
+  }
+  auto decoder = std::make_unique<ModuleDecoder>(ctx);
+  if (decoder->length() <= 0) return nullptr;
+  return decoder;
+}
+
+}  // namespace dralvex

@@ -1,0 +1,19 @@
+// Tracker modules through the decoder library, which is bound at run time from libxmp.dll
+// beside this DLL (it is LGPL and ships as its own file).
+#pragma once
+
+#include <memory>
+
+#include "decoder.hpp"
+
+namespace dralvex {
+
+// Binds libxmp.dll once; false when it is missing or lacks a function, and then every
+// openModule answers null. Not from DllMain: loader lock.
+bool bindModuleLibrary();
+
+// The module at `path` (8-bit system code page), ready at its start; null when the file is
+// missing, a folder, unreadable, not a module, or of zero length.
+std::unique_ptr<Decoder> openModule(const char* path);
+
+}  // namespace dralvex
