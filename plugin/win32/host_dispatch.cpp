@@ -17,10 +17,22 @@ constexpr std::int32_t kErrTypeMismatch = static_cast<std::int32_t>(0x800A000Du)
 constexpr std::int32_t kErrOverflow = static_cast<std::int32_t>(0x800A0006u);
 constexpr std::int32_t kErrNoSuchMember = static_cast<std::int32_t>(0x800A01B6u);
 
+// The callee's own words if it left any (script engines may fail with a bare HRESULT and
+// the text in the thread's error information), else the system's.
+std::string describe(std::int32_t number) {
+    ComPtr<IErrorInfo> info;
+    if (::GetErrorInfo(0, info.receive()) == S_OK && info) {
+        Bstr text;
+        if (SUCCEEDED(info->GetDescription(text.receive())) && ::SysStringLen(text.get()) > 0) return narrow(text.get());
+    }
+    if (HRESULT_FACILITY(number) == FACILITY_CONTROL) return "Application-defined or object-defined error";
+    return orvel::win32::errorText(static_cast<DWORD>(number));
+}
+
 [[noreturn]] void raise(HRESULT hr) {
     if (hr == DISP_E_TYPEMISMATCH) throw ScriptError(kErrTypeMismatch, "Type mismatch");
     if (hr == DISP_E_OVERFLOW) throw ScriptError(kErrOverflow, "Overflow");
-    throw ScriptError(hr, orvel::win32::errorText(static_cast<DWORD>(hr)));
+    throw ScriptError(hr, describe(hr));
 }
 
 // Owns what the callee put into an EXCEPINFO.
@@ -40,7 +52,7 @@ struct ExceptionInfo {
         if (info.scode) number = info.scode;
         else if (info.wCode) number = static_cast<std::int32_t>(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode));
         std::string description = narrow(info.bstrDescription);
-        if (description.empty()) description = orvel::win32::errorText(static_cast<DWORD>(number));
+        if (description.empty()) description = describe(number);
         throw ScriptError(number, description);
     }
 };
@@ -105,6 +117,7 @@ void HostDispatch::call(const wchar_t* member, VARIANTARG* args, UINT count, VAR
     DISPPARAMS params{args, nullptr, count, 0};
     ExceptionInfo exception;
     UINT argumentError = 0;
+    ::SetErrorInfo(0, nullptr);  // so that only this call's error information is read
     const HRESULT hr = engine_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result,
                                        &exception.info, &argumentError);
     if (hr == DISP_E_EXCEPTION) exception.raise(hr);
