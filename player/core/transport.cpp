@@ -54,8 +54,11 @@ void Player::seekChanged() {
     }
     const std::int64_t length = mediaLength(ports_.mci, kAlias);
     mediaSeek(ports_.mci, static_cast<std::int32_t>(length * controls.seekValue / 100), kAlias);
+    // Not re-armed here: a later tick that finds the bar unchanged would leave it set and
+    // swallow the user's next move.
 }
 
+// Play writes nothing to the bar, so it leaves the guard alone.
 void Player::play() {
     state.modPlaying = false;
     if (state.orvelIsPaused) {
