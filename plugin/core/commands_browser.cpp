@@ -38,7 +38,7 @@ void commandPathfinch(const Ports& ports, const std::string& commandLine, Comman
         return;
     }
 
-    std::int64_t counter = 0;
+    std::int32_t counter = 0;
     const std::string game = gameFolder(ports.pluginFolder);
     BrowserOutcome outcome;
     bool shown = detail::tryStep([&] { outcome = detail::browserOf(ports).browse(mode == "true", game); });

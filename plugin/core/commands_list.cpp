@@ -30,7 +30,7 @@ void commandFileList(const Ports& ports, const std::string& commandLine, Command
     const std::string filter = args.count == 3 ? args.elements[2].lit : std::string();
 
     // A 32-bit counter: a folder of more than 32,767 files is numbered in full.
-    std::int64_t counter = 0;
+    std::int32_t counter = 0;
     // No test for a drive: the folder is always below the game folder.
     const std::string path = gameFolder(ports.pluginFolder) + "\\" + folderText;
 
