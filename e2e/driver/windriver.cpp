@@ -4,6 +4,7 @@
 // 4 timed out), and anything read is printed on stdout.
 #include <windows.h>
 #include <mmsystem.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,52 @@ int virtualKey(const std::string& key) {
     return static_cast<int>(std::strtol(key.c_str(), nullptr, 0));
 }
 
+struct FindTips {
+    DWORD thread;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK matchTips(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<FindTips*>(p);
+    if (GetWindowThreadProcessId(w, nullptr) == f->thread && _stricmp(classOf(w).c_str(), TOOLTIPS_CLASSA) == 0)
+        f->found.push_back(w);
+    return TRUE;
+}
+
+// Every tool of every tooltip control of the window's thread: the record and its text buffer
+// live in the target process, since the messages carry pointers.
+int printTooltips(HWND top) {
+    DWORD pid = 0;
+    FindTips f{GetWindowThreadProcessId(top, &pid), {}};
+    EnumWindows(matchTips, reinterpret_cast<LPARAM>(&f));
+    orvel::win32::UniqueKernelHandle process(
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+    if (!process) return kNotFound;
+    constexpr SIZE_T kText = 1024;
+    auto* remote = static_cast<char*>(
+        VirtualAllocEx(process.get(), nullptr, sizeof(TTTOOLINFOA) + kText, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote) return kNotFound;
+    char* remoteText = remote + sizeof(TTTOOLINFOA);
+    for (HWND tips : f.found) {
+        const auto count = static_cast<int>(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            TTTOOLINFOA ti{};
+            ti.cbSize = sizeof ti;
+            ti.lpszText = remoteText;
+            char text[kText] = {};
+            WriteProcessMemory(process.get(), remoteText, text, kText, nullptr);
+            WriteProcessMemory(process.get(), remote, &ti, sizeof ti, nullptr);
+            if (!SendMessageA(tips, TTM_ENUMTOOLSA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote))) continue;
+            ReadProcessMemory(process.get(), remote, &ti, sizeof ti, nullptr);
+            ReadProcessMemory(process.get(), remoteText, text, kText - 1, nullptr);
+            HWND tool = (ti.uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(ti.uId) : nullptr;
+            std::printf("tool id=%d text=%s\n", tool ? GetDlgCtrlID(tool) : static_cast<int>(ti.uId), text);
+        }
+    }
+    VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+    return kDone;
+}
+
 int runProgram(const Options& o) {
     if (o.rest.empty()) return kUsage;
     std::string line;
@@ -170,6 +217,12 @@ void usage() {
         "  click [X Y]          post a left click at X,Y of the target (default: its centre)\n"
         "  button               press a button control (BM_CLICK)\n"
         "  close                post WM_CLOSE\n"
+        "  tooltips             print every tooltip of the window's thread: control id, text\n"
+        "  items                print a list box's selected row and its rows\n"
+        "  settext TEXT         set the target's text (WM_SETTEXT)\n"
+        "  scroll N             move a scroll bar control to N as its user would (thumb let go at N)\n"
+        "  scrollpos            print a scroll bar control's position\n"
+        "  dblclick [X Y]       post a left double-click at X,Y of the target (default: its centre)\n"
         "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n"
         "  sound FILE.wav       play a WAV file to its end\n");
 }
@@ -276,6 +329,41 @@ int main(int argc, char** argv) {
         SendMessageA(w, BM_CLICK, 0, 0);
     } else if (o.command == "close") {
         PostMessageA(w, WM_CLOSE, 0, 0);
+    } else if (o.command == "tooltips") {
+        return printTooltips(top);
+    } else if (o.command == "items") {
+        const auto count = static_cast<int>(SendMessageA(w, LB_GETCOUNT, 0, 0));
+        std::printf("selected=%d count=%d\n", static_cast<int>(SendMessageA(w, LB_GETCURSEL, 0, 0)), count);
+        for (int i = 0; i < count; ++i) {
+            const auto n = SendMessageA(w, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+            std::string row(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+            SendMessageA(w, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
+            std::printf("row %d %s\n", i, row.c_str());
+        }
+    } else if (o.command == "settext") {
+        if (o.rest.empty()) return kUsage;
+        SendMessageA(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(o.rest[0].c_str()));
+    } else if (o.command == "scroll") {
+        if (o.rest.empty()) return kUsage;
+        const int pos = std::atoi(o.rest[0].c_str());
+        SendMessageA(GetParent(w), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), reinterpret_cast<LPARAM>(w));
+        SendMessageA(GetParent(w), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(w));
+        SendMessageA(GetParent(w), WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(w));
+    } else if (o.command == "scrollpos") {
+        std::printf("%d\n", GetScrollPos(w, SB_CTL));
+    } else if (o.command == "dblclick") {
+        RECT c{};
+        GetClientRect(w, &c);
+        int x = (c.right - c.left) / 2, y = (c.bottom - c.top) / 2;
+        if (o.rest.size() >= 2) {
+            x = std::atoi(o.rest[0].c_str());
+            y = std::atoi(o.rest[1].c_str());
+        }
+        const LPARAM at = MAKELPARAM(x, y);
+        PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(w, WM_LBUTTONUP, 0, at);
+        PostMessageA(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        PostMessageA(w, WM_LBUTTONUP, 0, at);
     } else {
         usage();
         return kUsage;
