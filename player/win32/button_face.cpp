@@ -1,0 +1,65 @@
+// Owner-drawn button faces in the skin's colours.
+#include "button_face.hpp"
+
+namespace orvel::player::win32 {
+namespace {
+
+COLORREF mix(COLORREF a, COLORREF b, int num, int den) {
+    auto ch = [&](int shift) {
+        const int x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+        return static_cast<COLORREF>(x + (y - x) * num / (den ? den : 1)) << shift;
+    };
+    return ch(0) | ch(8) | ch(16);
+}
+
+void fill(HDC dc, const RECT& r, COLORREF c) {
+    SetDCBrushColor(dc, c);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
+    SetDCPenColor(dc, c);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DC_PEN));
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, old);
+}
+
+constexpr COLORREF kAccent = RGB(40, 200, 230);
+
+}  // namespace
+
+void drawButtonFace(HDC dc, RECT r, HICON icon, int iconSize, bool down, bool accent, Face face) {
+    const int h = r.bottom - r.top;
+    const COLORREF top = down ? RGB(12, 14, 22) : RGB(62, 72, 96);
+    const COLORREF bottom = down ? RGB(30, 36, 52) : RGB(22, 26, 38);
+    for (int y = 0; y < h; ++y) {
+        RECT row{r.left, r.top + y, r.right, r.top + y + 1};
+        fill(dc, row, mix(top, bottom, y, h - 1));
+    }
+    const COLORREF light = accent ? kAccent : RGB(120, 134, 160);
+    const COLORREF dark = RGB(4, 5, 8);
+    const COLORREF upperLeft = down ? dark : light, lowerRight = down ? light : dark;
+    line(dc, r.left, r.bottom - 1, r.left, r.top, upperLeft);
+    line(dc, r.left, r.top, r.right, r.top, upperLeft);
+    line(dc, r.right - 1, r.top, r.right - 1, r.bottom, lowerRight);
+    line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, lowerRight);
+
+    const int shift = down ? 1 : 0;
+    if (face == Face::Close) {
+        // A small cross, drawn rather than an icon: the button is only a few pixels wide.
+        const int w = r.right - r.left;
+        const int m = w / 4;
+        const COLORREF c = RGB(240, 110, 100);
+        line(dc, r.left + m + shift, r.top + m + shift, r.right - m + shift, r.bottom - m + shift, c);
+        line(dc, r.right - m - 1 + shift, r.top + m + shift, r.left + m - 1 + shift, r.bottom - m + shift, c);
+        return;
+    }
+    if (icon) {
+        const int x = r.left + (r.right - r.left - iconSize) / 2 + shift;
+        const int y = r.top + (h - iconSize) / 2 + shift;
+        DrawIconEx(dc, x, y, icon, iconSize, iconSize, 0, nullptr, DI_NORMAL);
+    }
+}
+
+}  // namespace orvel::player::win32

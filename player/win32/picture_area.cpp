@@ -1,0 +1,93 @@
+// Picture areas: the core draws into its pixel buffers; these windows only show them.
+#include "picture_area.hpp"
+
+#include <algorithm>
+
+namespace orvel::player::win32 {
+namespace {
+
+constexpr int kW = PixelBuffer::kWidth;
+constexpr int kH = PixelBuffer::kHeight;
+
+// A colour as the core keeps it (red in the low byte) as a 32-bit DIB pixel (blue in the low byte).
+std::uint32_t dibPixel(Color c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+}  // namespace
+
+bool PictureArea::registerClass(HINSTANCE instance) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.lpszClassName = kClassName;
+    return RegisterClassA(&wc) != 0;
+}
+
+void PictureArea::attach(HWND window) {
+    window_ = window;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kW;
+    info.bmiHeader.biHeight = -kH;  // top-down, like the core's rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dc_.reset(CreateCompatibleDC(nullptr));
+    bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bits_ = static_cast<std::uint32_t*>(bits);
+    if (dc_ && bitmap_) oldBitmap_ = SelectObject(dc_.get(), bitmap_.get());
+    if (bits_) std::fill(bits_, bits_ + kW * kH, 0u);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void PictureArea::show(const PixelBuffer& buffer) {
+    if (!bits_) return;
+    GdiFlush();  // the DIB is written directly: finish any drawing still queued on it
+    for (int i = 0; i < kW * kH; ++i) bits_[i] = dibPixel(buffer.pixels[static_cast<std::size_t>(i)]);
+    background_ = dibPixel(buffer.background);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void PictureArea::paint(HDC dc, const RECT& client) const {
+    // Outside the 76 x 26 surface (only before start-up sizes the area) the background shows.
+    const COLORREF back = RGB((background_ >> 16) & 0xFF, (background_ >> 8) & 0xFF, background_ & 0xFF);
+    if (client.right > kW || client.bottom > kH) {
+        HBRUSH brush = CreateSolidBrush(back);
+        RECT right{kW, 0, client.right, client.bottom}, below{0, kH, kW, client.bottom};
+        FillRect(dc, &right, brush);
+        FillRect(dc, &below, brush);
+        DeleteObject(brush);
+    }
+    if (dc_) BitBlt(dc, 0, 0, kW, kH, dc_.get(), 0, 0, SRCCOPY);
+}
+
+LRESULT CALLBACK PictureArea::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<PictureArea*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;  // painted whole in WM_PAINT
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT client{};
+        GetClientRect(w, &client);
+        if (self) self->paint(dc, client);
+        else FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_NCDESTROY:
+        if (self) {
+            if (self->oldBitmap_) SelectObject(self->dc_.get(), self->oldBitmap_);
+            self->window_ = nullptr;
+        }
+        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+}  // namespace orvel::player::win32

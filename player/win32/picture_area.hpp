@@ -1,0 +1,36 @@
+// A picture area: a child window with a sunken border whose surface is an off-screen 76 x 26
+// image, repainted from it; the core's pixel buffer is copied in whenever it changes.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "drawing.hpp"
+#include "win32/unique_handle.hpp"
+
+namespace orvel::player::win32 {
+
+class PictureArea {
+public:
+    static bool registerClass(HINSTANCE instance);
+    static constexpr const char* kClassName = "OrvelPicture";
+
+    // The window is created by the caller with kClassName; this object must outlive it.
+    void attach(HWND window);
+    HWND window() const { return window_; }
+    void show(const PixelBuffer& buffer);
+
+private:
+    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+    void paint(HDC dc, const RECT& client) const;
+
+    HWND window_ = nullptr;
+    orvel::win32::UniqueGdiObject bitmap_;
+    orvel::win32::UniqueDc dc_;  // destroyed first, so the bitmap is no longer selected
+    HGDIOBJ oldBitmap_ = nullptr;
+    std::uint32_t* bits_ = nullptr;
+    std::uint32_t background_ = 0;
+};
+
+}  // namespace orvel::player::win32

@@ -1,0 +1,448 @@
+// The player window: controls at their places, painting from memory, and every real event
+// forwarded to the core, whose changes are drawn afterwards.
+#include "player_window.hpp"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "button_face.hpp"
+
+namespace orvel::player::win32 {
+namespace {
+
+constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT kTickMs = 1000;
+constexpr UINT_PTR kFeederTimer = 2;
+constexpr UINT kFeederMs = 50;  // about 20 level updates a second
+constexpr int kSkinWidth = 290, kSkinHeight = 185;
+
+std::size_t indexOf(int id) {
+    for (std::size_t i = 0; i < std::size(kControls); ++i)
+        if (kControls[i].id == id) return i;
+    return std::size(kControls);
+}
+
+}  // namespace
+
+PlayerWindow::PlayerWindow(HINSTANCE instance)
+    : instance_(instance),
+      dialogs_(nullptr, instance),
+      player_(Ports{mci_, engine_, dialogs_, kernel_, files_, *this}) {}
+
+RECT PlayerWindow::pixels(int left, int top, int width, int height) const {
+    const int x = static_cast<int>(std::lround(left / tppX_)), y = static_cast<int>(std::lround(top / tppY_));
+    return RECT{x, y, x + static_cast<int>(std::lround(width / tppX_)), y + static_cast<int>(std::lround(height / tppY_))};
+}
+
+bool PlayerWindow::create(int showCommand) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    if (HDC screen = GetDC(nullptr)) {
+        // The screen's real factor: 15 at 96 dots per inch.
+        const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+        if (dpiX > 0) tppX_ = 1440.0 / dpiX;
+        if (dpiY > 0) tppY_ = 1440.0 / dpiY;
+        font_.reset(CreateFontA(-MulDiv(825, dpiY > 0 ? dpiY : 96, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_SWISS, "Arial"));
+        ReleaseDC(nullptr, screen);
+    }
+
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance_;
+    wc.hIcon = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(IDI_ORVEL3), IMAGE_ICON, 32, 32, 0));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(IDI_ORVEL3), IMAGE_ICON, 16, 16, 0));
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.lpszClassName = kWindowClass;
+    if (!RegisterClassExA(&wc) || !PictureArea::registerClass(instance_)) return false;
+
+    const RECT size = pixels(0, 0, kFormWidthTwips, kFormHeightTwips);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - size.right) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - size.bottom) / 2;
+    leftTwips_ = x * tppX_;
+    topTwips_ = y * tppY_;
+    // A tool window: no taskbar button. Borderless, so the window is all client area.
+    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, kCaption, WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, x, y,
+                              size.right, size.bottom, nullptr, nullptr, instance_, this);
+    if (!window_) return false;
+    dialogs_.setOwner(window_);
+    RECT client{};
+    GetClientRect(window_, &client);
+    client_ = SIZE{client.right, client.bottom};
+    composeBackBuffer();
+    if (!createControls()) return false;
+
+    forward([&] { player_.load(); });
+    // Start-up sizes both picture areas to 80 x 30 pixels, whatever the layout gave them.
+    for (HWND area : {analyser_.window(), out_.window()})
+        SetWindowPos(area, nullptr, 0, 0, kPictureWidth, kPictureHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetTimer(window_, kTickTimer, kTickMs, nullptr);
+
+    ShowWindow(window_, showCommand == SW_HIDE ? SW_SHOW : showCommand);
+    UpdateWindow(window_);
+    SetForegroundWindow(window_);
+    return !ending_;
+}
+
+void PlayerWindow::composeBackBuffer() {
+    HDC screen = GetDC(window_);
+    backDc_.reset(CreateCompatibleDC(screen));
+    backBitmap_.reset(CreateCompatibleBitmap(screen, client_.cx, client_.cy));
+    ReleaseDC(window_, screen);
+    if (!backDc_ || !backBitmap_) return;
+    SelectObject(backDc_.get(), backBitmap_.get());  // stays selected for the window's life
+    RECT all{0, 0, client_.cx, client_.cy};
+    FillRect(backDc_.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    skin_.reset(LoadImageA(instance_, MAKEINTRESOURCEA(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!skin_) return;
+    orvel::win32::UniqueDc skinDc(CreateCompatibleDC(backDc_.get()));
+    HGDIOBJ old = SelectObject(skinDc.get(), skin_.get());
+    BitBlt(backDc_.get(), 0, 0, kSkinWidth, kSkinHeight, skinDc.get(), 0, 0, SRCCOPY);
+    SelectObject(skinDc.get(), old);
+}
+
+bool PlayerWindow::createControls() {
+    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_,
+                               nullptr);
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        const ControlSpec& c = kControls[i];
+        const RECT r = pixels(c.left, c.top, c.width, c.height);
+        const char* cls = "BUTTON";
+        const char* text = "";
+        DWORD style = WS_CHILD | WS_VISIBLE, ex = 0;
+        switch (c.kind) {
+        case Kind::PictureButton:
+        case Kind::CheckButton:
+        case Kind::CloseButton:
+            style |= BS_OWNERDRAW | WS_TABSTOP;
+            break;
+        case Kind::ListBox:
+            cls = "LISTBOX";
+            style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
+            break;
+        case Kind::ScrollBar:
+            cls = "SCROLLBAR";
+            style |= SBS_HORZ | WS_TABSTOP;
+            break;
+        case Kind::Label:
+            cls = "STATIC";
+            text = kInitialTime;
+            style |= SS_OWNERDRAW;  // drawn over the skin: a transparent label
+            break;
+        case Kind::PictureArea:
+            cls = PictureArea::kClassName;
+            ex = WS_EX_CLIENTEDGE;  // the standard sunken border, 2 pixels a side
+            break;
+        }
+        HWND w = CreateWindowExA(ex, cls, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_, nullptr);
+        if (!w) return false;
+        controls_[i] = w;
+        if (font_) SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        if (c.icon) {
+            // The icons carry 32- and 16-pixel images; the one nearest the button's face is drawn.
+            const int side = std::max(1, static_cast<int>(std::min(r.right - r.left, r.bottom - r.top)) - 2);
+            iconSizes_[i] = side;
+            icons_[i].reset(static_cast<HICON>(
+                LoadImageA(instance_, MAKEINTRESOURCEA(c.icon), IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
+        }
+        if (c.kind == Kind::ScrollBar) {
+            SetScrollRange(w, SB_CTL, 0, 100, FALSE);
+            SetScrollPos(w, SB_CTL, 0, TRUE);
+        }
+        if (c.id == kAnalyser) analyser_.attach(w);
+        if (c.id == kOut) out_.attach(w);
+        if (c.tooltip) addTooltip(w, c.tooltip);
+    }
+    return true;
+}
+
+void PlayerWindow::addTooltip(HWND control, const char* text) {
+    if (!tooltip_) return;
+    TTTOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = window_;
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ti.lpszText = const_cast<char*>(text);
+    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void PlayerWindow::openFromCommandLine(const std::string& file) {
+    if (file.empty()) return;
+    const auto slash = file.find_last_of("\\/");
+    const auto dot = file.find_last_of('.');
+    std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(dot + 1) : "";
+    CharUpperBuffA(ext.data(), static_cast<DWORD>(ext.size()));
+    if (ext == "M3U") {
+        forward([&] { player_.openWinampPlaylist(file); });
+        if (!player_.controls.rows.empty()) {
+            forward([&] { player_.selectRow(0); });
+            forward([&] { player_.listDoubleClick(); });
+        }
+    } else {
+        forward([&] { player_.playSong(file); });
+    }
+}
+
+void PlayerWindow::previewKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !window_) return;
+    if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return;
+    forward([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
+    finishIfEnding();
+}
+
+void PlayerWindow::finishIfEnding() {
+    // The core asked to end (close button, unload): the window goes once the event is done.
+    if (!ending_ || destroying_ || !window_) return;
+    destroying_ = true;
+    DestroyWindow(window_);
+}
+
+void PlayerWindow::moveByTwips(double dxTwips, double dyTwips) {
+    topTwips_ += dyTwips;
+    leftTwips_ += dxTwips;
+    SetWindowPos(window_, nullptr, static_cast<int>(std::lround(leftTwips_ / tppX_)),
+                 static_cast<int>(std::lround(topTwips_ / tppY_)), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::optional<std::intptr_t> PlayerWindow::getParent() {
+    SetLastError(0);
+    HWND parent = GetParent(window_);
+    if (!parent && GetLastError() != 0) return std::nullopt;
+    return reinterpret_cast<std::intptr_t>(parent);
+}
+
+bool PlayerWindow::setParent(std::intptr_t parent) {
+    SetLastError(0);
+    HWND previous = SetParent(window_, reinterpret_cast<HWND>(parent));
+    return previous || GetLastError() == 0;
+}
+
+void PlayerWindow::sync(bool checkFeeder) {
+    const unsigned changes = player_.takeChanges();
+    const Controls& k = player_.controls;
+    if (changes & (kRowsReset | kRowsAdded)) {
+        HWND list = controls_[indexOf(kPlaylist)];
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        if (changes & kRowsReset) {
+            SendMessageA(list, LB_RESETCONTENT, 0, 0);
+            shownRows_ = 0;
+        }
+        for (; shownRows_ < k.rows.size(); ++shownRows_)
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k.rows[shownRows_].c_str()));
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
+    }
+    if (changes & kSelection)
+        SendMessageA(controls_[indexOf(kPlaylist)], LB_SETCURSEL, static_cast<WPARAM>(k.selectedRow), 0);
+    if (changes & kSeekBar) SetScrollPos(controls_[indexOf(kPos)], SB_CTL, k.seekValue, TRUE);
+    if (changes & kTimeText) {
+        HWND label = controls_[indexOf(kPlaytime)];
+        SetWindowTextA(label, k.timeText.c_str());
+        InvalidateRect(label, nullptr, FALSE);
+    }
+    if (changes & kMeters) {
+        analyser_.show(k.analyser);
+        out_.show(k.out);
+    }
+    if (changes & kRandomCheck) InvalidateRect(controls_[indexOf(kCheck1)], nullptr, FALSE);
+    if (checkFeeder) updateFeeder();
+}
+
+void PlayerWindow::updateFeeder() {
+    // Level updates only while the engine sounds; stopped, the player stays idle.
+    const std::int32_t device = player_.state.bkgDevice;
+    const bool want = device != 0 && engine_.hasLevel() && engine_.isPlaying(device).value_or(0) == -1;
+    if (want == feeding_ || !window_) return;
+    feeding_ = want;
+    if (want) SetTimer(window_, kFeederTimer, kFeederMs, nullptr);
+    else KillTimer(window_, kFeederTimer);
+}
+
+void PlayerWindow::onCommand(int id, int code) {
+    if (id == kPlaylist) {
+        HWND list = controls_[indexOf(kPlaylist)];
+        if (code == LBN_SELCHANGE) {
+            const int row = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
+            forward([&] { player_.selectRow(row); }, false);
+        } else if (code == LBN_DBLCLK) {
+            forward([&] { player_.listDoubleClick(); });
+        }
+        return;
+    }
+    // An owner-drawn button reports a quick second click as a double-click: it is a click too.
+    if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return;
+    switch (id) {
+    case kPlay: forward([&] { player_.play(); }); break;
+    case kCommand5: forward([&] { player_.pause(); }); break;
+    case kCommand2: forward([&] { player_.stop(); }); break;
+    case kCommand4: forward([&] { player_.back(); }); break;
+    case kCommand6: forward([&] { player_.forward(); }); break;
+    case kCommand1: forward([&] { player_.open(); }); break;
+    case kCommand7: forward([&] { player_.newPlaylist(); }); break;
+    case kCommand8: forward([&] { player_.savePlaylist(); }); break;
+    case kCheck1: forward([&] { player_.randomSwitch(!player_.controls.randomChecked); }); break;
+    case kCommand3: forward([&] { player_.closeButton(); }); break;
+    default: break;
+    }
+}
+
+void PlayerWindow::onHScroll(int code, int trackPos) {
+    HWND bar = controls_[indexOf(kPos)];
+    const int shown = player_.controls.seekValue;
+    int value = GetScrollPos(bar, SB_CTL);
+    switch (code) {
+    case SB_LINELEFT: value -= 1; break;
+    case SB_LINERIGHT: value += 1; break;
+    case SB_PAGELEFT: value -= 10; break;
+    case SB_PAGERIGHT: value += 10; break;
+    case SB_LEFT: value = 0; break;
+    case SB_RIGHT: value = 100; break;
+    case SB_THUMBTRACK:  // the thumb follows the pointer; the value changes when it is let go
+        SetScrollPos(bar, SB_CTL, trackPos, TRUE);
+        return;
+    case SB_THUMBPOSITION: value = trackPos; break;
+    default: return;
+    }
+    value = std::clamp(value, 0, 100);
+    SetScrollPos(bar, SB_CTL, value, TRUE);
+    if (value == shown) return;  // no change, no change event
+    forward([&] { player_.userSeek(value); });
+}
+
+void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
+    const std::size_t i = indexOf(static_cast<int>(d.CtlID));
+    if (i >= std::size(kControls)) return;
+    const ControlSpec& c = kControls[i];
+    if (c.kind == Kind::Label) {
+        // Transparent: the body under the label, then the text.
+        POINT at{d.rcItem.left, d.rcItem.top};
+        MapWindowPoints(d.hwndItem, window_, &at, 1);
+        BitBlt(d.hDC, d.rcItem.left, d.rcItem.top, d.rcItem.right - d.rcItem.left, d.rcItem.bottom - d.rcItem.top,
+               backDc_.get(), at.x, at.y, SRCCOPY);
+        char text[64] = {};
+        GetWindowTextA(d.hwndItem, text, sizeof text);
+        SetBkMode(d.hDC, TRANSPARENT);
+        SetTextColor(d.hDC, RGB(255, 255, 255));
+        HGDIOBJ old = font_ ? SelectObject(d.hDC, font_.get()) : nullptr;
+        RECT r = d.rcItem;
+        DrawTextA(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (old) SelectObject(d.hDC, old);
+        return;
+    }
+    const bool checked = c.kind == Kind::CheckButton && player_.controls.randomChecked;
+    const bool down = (d.itemState & ODS_SELECTED) != 0 || checked;
+    drawButtonFace(d.hDC, d.rcItem, icons_[i].get(), iconSizes_[i], down, checked,
+                   c.kind == Kind::CloseButton ? Face::Close : Face::Picture);
+}
+
+void PlayerWindow::onPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window_, &ps);
+    const RECT& r = ps.rcPaint;
+    if (backDc_) BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, backDc_.get(), r.left, r.top, SRCCOPY);
+    else FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EndPaint(window_, &ps);
+}
+
+void PlayerWindow::onMouseMove(WPARAM keys, int x, int y) {
+    unsigned buttons = 0;
+    if (keys & MK_LBUTTON) buttons |= kLeftButton;
+    if (keys & MK_RBUTTON) buttons |= kRightButton;
+    if (keys & MK_MBUTTON) buttons |= kMiddleButton;
+    forward([&] { player_.mouseMove(buttons, x, y); }, false);
+}
+
+LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_COMMAND:
+        onCommand(LOWORD(wp), HIWORD(wp));
+        return 0;
+    case WM_HSCROLL:
+        if (reinterpret_cast<HWND>(lp) == controls_[indexOf(kPos)]) onHScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
+        return 0;
+    case WM_DRAWITEM:
+        onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        return TRUE;
+    case WM_CTLCOLORLISTBOX: {
+        HDC dc = reinterpret_cast<HDC>(wp);
+        SetTextColor(dc, RGB(255, 255, 255));
+        SetBkColor(dc, RGB(0, 0, 0));
+        return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
+    }
+    case WM_CTLCOLORSCROLLBAR: {
+        // A dark trough, so the bar sits in the skin's groove.
+        static HBRUSH trough = CreateSolidBrush(RGB(20, 24, 34));
+        return reinterpret_cast<LRESULT>(trough);
+    }
+    case WM_MOUSEMOVE:
+        onMouseMove(wp, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetCapture(window_);  // the body keeps getting moves while the button is held
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == window_) ReleaseCapture();
+        forward([&] { player_.mouseUp(kLeftButton); }, false);
+        return 0;
+    case WM_TIMER:
+        if (wp == kTickTimer) forward([&] { player_.tick(); });
+        else if (wp == kFeederTimer) forward([&] { player_.meterTick(); }, false);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE) forward([&] { player_.activate(); }, false);
+        return 0;
+    case WM_MOVE: {
+        // Moved by someone else: take the new place as ours.
+        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        if (x != std::lround(leftTwips_ / tppX_)) leftTwips_ = x * tppX_;
+        if (y != std::lround(topTwips_ / tppY_)) topTwips_ = y * tppY_;
+        return 0;
+    }
+    case WM_CLOSE:
+        // Closed by the system: never cancelled.
+        forward([&] { player_.unload(); }, false);
+        ending_ = true;
+        return 0;
+    case WM_DESTROY:
+        KillTimer(window_, kTickTimer);
+        KillTimer(window_, kFeederTimer);
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(window_, msg, wp, lp);
+    }
+}
+
+LRESULT CALLBACK PlayerWindow::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* created = reinterpret_cast<PlayerWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        created->window_ = w;
+        SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(w, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        return DefWindowProcA(w, msg, wp, lp);
+    }
+    const LRESULT result = self->handle(msg, wp, lp);
+    self->finishIfEnding();
+    return result;
+}
+
+}  // namespace orvel::player::win32

@@ -1,0 +1,94 @@
+// The player window: draws the core's state and forwards the real events to it; it holds no
+// rule of its own. It is also the core's window port (twips, moving, parent, ending).
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "layout.hpp"
+#include "picture_area.hpp"
+#include "player.hpp"
+#include "system_ports.hpp"
+#include "win32/unique_handle.hpp"
+
+namespace orvel::player::win32 {
+
+class PlayerWindow final : public WindowPort {
+public:
+    explicit PlayerWindow(HINSTANCE instance);
+    PlayerWindow(const PlayerWindow&) = delete;
+    PlayerWindow& operator=(const PlayerWindow&) = delete;
+
+    // Creates the window and its controls, runs start-up, and shows it centred.
+    bool create(int showCommand);
+    // `orvel3.exe file`: an m3u file is loaded and its first entry played, any other file played.
+    void openFromCommandLine(const std::string& file);
+    // Key preview: called for every key press meant for the window or one of its controls,
+    // before the control gets it.
+    void previewKey(const MSG& msg);
+    HWND handle() const { return window_; }
+
+    // WindowPort
+    double twipsPerPixelX() override { return tppX_; }
+    double twipsPerPixelY() override { return tppY_; }
+    void moveByTwips(double dxTwips, double dyTwips) override;
+    std::optional<std::intptr_t> getParent() override;
+    bool setParent(std::intptr_t parent) override;
+    void endProgram() override { ending_ = true; }
+
+private:
+    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+
+    bool createControls();
+    void addTooltip(HWND control, const char* text);
+    RECT pixels(int left, int top, int width, int height) const;
+    void composeBackBuffer();
+
+    void onCommand(int id, int code);
+    void onHScroll(int code, int trackPos);
+    void onDrawItem(const DRAWITEMSTRUCT& d);
+    void onPaint();
+    void onMouseMove(WPARAM keys, int x, int y);
+
+    // Runs one core event, then draws what it changed and ends the program if it asked to.
+    template <typename Event>
+    void forward(Event&& event, bool checkFeeder = true) {
+        event();
+        sync(checkFeeder);
+    }
+    void sync(bool checkFeeder);
+    void finishIfEnding();
+    void updateFeeder();
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    double tppX_ = 15.0, tppY_ = 15.0;
+    double leftTwips_ = 0, topTwips_ = 0;  // kept with fractions, so slow drags add up
+    bool ending_ = false;
+    bool destroying_ = false;
+    bool feeding_ = false;
+    std::size_t shownRows_ = 0;
+
+    SystemMci mci_;
+    DralvexEngine engine_;
+    SystemDialogs dialogs_;
+    SystemKernel kernel_;
+    SystemFiles files_;
+    Player player_;
+
+    std::array<HWND, std::size(kControls)> controls_{};
+    std::array<orvel::win32::UniqueIcon, std::size(kControls)> icons_{};
+    std::array<int, std::size(kControls)> iconSizes_{};
+    PictureArea analyser_, out_;
+    HWND tooltip_ = nullptr;
+    orvel::win32::UniqueGdiObject font_;
+    orvel::win32::UniqueGdiObject skin_;
+    orvel::win32::UniqueGdiObject backBitmap_;
+    orvel::win32::UniqueDc backDc_;  // black, with the skin over it: what the body shows
+    SIZE client_{};
+};
+
+}  // namespace orvel::player::win32

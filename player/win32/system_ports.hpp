@@ -1,0 +1,66 @@
+// The real outside world of the player core: MCI, the audio engine library, the common dialogs,
+// the kernel's path calls and whole-file access. The window port lives with the window.
+#pragma once
+
+#include <windows.h>
+
+#include "ports.hpp"
+
+namespace orvel::player::win32 {
+
+class SystemMci final : public MciPort {
+public:
+    std::optional<std::string> send(const std::string& command, std::uint32_t returnLength) override;
+};
+
+// dralvex.dll, loaded by name at the first call and never unloaded: the engine's own thread
+// keeps running in it until the process ends.
+class DralvexEngine final : public EnginePort {
+public:
+    bool init() override;
+    std::optional<std::int32_t> createHandle() override;
+    bool play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) override;
+    bool stop(std::int32_t handle) override;
+    std::optional<std::int32_t> isPlaying(std::int32_t handle) override;
+    std::optional<std::int32_t> getPosition(std::int32_t handle) override;
+    bool setPosition(std::int32_t handle, std::int32_t position) override;
+    bool kill() override;
+    std::optional<std::int32_t> getLevel(std::int32_t handle) override;
+
+    // Whether the library offers the level query (binds it if not done yet).
+    bool hasLevel();
+};
+
+class SystemDialogs final : public DialogPort {
+public:
+    SystemDialogs(HWND owner, HINSTANCE instance) : owner_(owner), instance_(instance) {}
+    void setOwner(HWND owner) { owner_ = owner; }
+    FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) override;
+    FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) override;
+    std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) override;
+
+private:
+    HWND owner_;
+    HINSTANCE instance_;
+};
+
+class SystemKernel final : public KernelPort {
+public:
+    std::uint32_t getShortPathName(const std::string& path, std::string& buffer) override;
+    std::uint32_t getTempPath(std::string& buffer) override;
+    std::uint32_t getWindowsDirectory(std::string& buffer) override;
+    std::uint32_t getSystemDirectory(std::string& buffer) override;
+    bool canOpenForReading(const std::string& path) override;
+    bool setCurrentDrive(const std::string& root) override;
+    bool setCurrentFolder(const std::string& path) override;
+};
+
+class SystemFiles final : public FilePort {
+public:
+    std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
+    std::optional<std::string> writeTempBeside(const std::string& target, const std::string& content) override;
+    bool replaceWith(const std::string& temp, const std::string& target) override;
+    void remove(const std::string& path) override;
+};
+
+}  // namespace orvel::player::win32

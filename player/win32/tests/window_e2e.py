@@ -1,0 +1,71 @@
+"""orvel3.exe under Wine, the window itself: its size and style, every control's place, size and
+tooltip read back from the real window, the level meter's surfaces, and a screenshot."""
+from wine_harness import Check, Wine
+
+from player_harness import CAPTION, start_player, parse_children
+
+check = Check()
+
+# id: (class, left, top, width, height in pixels at 15 twips a pixel, tooltip)
+LAYOUT = {
+    110: ("ListBox", 8, 120, 273, 60, None),          # playlist
+    109: ("Button", 264, 104, 17, 17, "Randomize playlist"),  # Check1
+    108: ("Button", 248, 104, 17, 17, "Save playlist"),  # Command8
+    107: ("Button", 232, 104, 17, 17, "New playlist"),  # Command7
+    106: ("Button", 88, 80, 17, 17, "Forward"),       # Command6
+    104: ("Button", 72, 80, 17, 17, "Back"),          # Command4
+    111: ("ScrollBar", 16, 64, 257, 9, None),         # pos
+    102: ("Button", 48, 80, 17, 17, "Stop"),          # Command2
+    105: ("Button", 32, 80, 17, 17, "Pause"),         # Command5
+    100: ("Button", 16, 80, 17, 17, "Play"),          # play
+    103: ("Button", 280, 0, 9, 9, None),              # Command3, the close button
+    113: ("OrvelPicture", 8, 8, 80, 30, None),        # analyser, sized at start-up
+    114: ("OrvelPicture", 104, 8, 80, 30, None),      # out, sized at start-up
+    101: ("Button", 112, 80, 33, 17, "Open"),         # Command1
+    112: ("Static", 200, 24, 49, 17, None),           # playtime
+}
+
+with Wine("player-window") as wine:
+    proc = start_player(wine, check)
+
+    r = wine.driver("rect", "--caption", CAPTION)
+    fields = dict(kv.split("=", 1) for kv in r.stdout.split())
+    check.equal(fields.get("client"), "289,191", "client area 289 x 191 (4335 x 2865 twips)")
+    style, exstyle = int(fields.get("style", "0"), 16), int(fields.get("exstyle", "0"), 16)
+    check.that(style & 0x80000000 and not style & 0x00C00000 and not style & 0x00040000,
+               f"a borderless popup without caption (style {style:#x})")
+    check.that(exstyle & 0x80, f"a tool window: no taskbar button (exstyle {exstyle:#x})")
+    x, y, w, h = map(int, fields["window"].split(","))
+    check.that(abs(x + w / 2 - 512) <= 1 and abs(y + h / 2 - 384) <= 1, f"centred on the 1024 x 768 screen ({x},{y})")
+
+    children = parse_children(wine.driver("children", "--caption", CAPTION).stdout)
+    check.equal(sorted(children), sorted(LAYOUT), "one child per control of the layout")
+    for cid, (cls, left, top, width, height, _) in LAYOUT.items():
+        c = children.get(cid)
+        check.equal(c and (c["class"].lower(), c["rect"]), (cls.lower(), (left, top, width, height)),
+                    f"control {cid} class and rectangle")
+    check.equal(children.get(112, {}).get("text"), "00:00:00", "the time display starts at 00:00:00")
+    for cid in (113, 114):
+        r = wine.driver("rect", "--caption", CAPTION, "--id", str(cid))
+        check.that("client=76,26 " in r.stdout, f"picture area {cid} draws on 76 x 26 pixels inside its border: {r.stdout.strip()}")
+
+    tips = {}
+    for line in wine.driver("tooltips", "--caption", CAPTION).stdout.splitlines():
+        if line.startswith("tool id="):
+            head, _, text = line.partition(" text=")
+            tips[int(head[len("tool id="):])] = text
+    want = {cid: spec[5] for cid, spec in LAYOUT.items() if spec[5]}
+    check.equal(tips, want, "every tooltip, exactly, on its control")
+
+    shot = wine.screenshot("layout")
+    check.that(shot.exists() and shot.stat().st_size > 0, f"screenshot {shot}")
+
+    # A system close ends the program (the unload path).
+    wine.driver("close", "--caption", CAPTION)
+    try:
+        proc.wait(30)
+        check.equal(proc.returncode, 0, "closed by the system: the process ends with code 0")
+    except Exception:
+        wine.stop(proc)
+        check.that(False, "closed by the system: the process ends")
+check.done()
