@@ -117,12 +117,18 @@ private:
         case WM_CLOSE:
             // Through the title bar: the window and its contents are gone.
             closed_ = true;
-            running_ = false;
+            stop();
             ::DestroyWindow(hwnd_);
             return 0;
         default:
             return ::DefWindowProcW(hwnd_, message, wParam, lParam);
         }
+    }
+
+    // A sent message (the button's notification) does not end GetMessage's wait: wake it.
+    void stop() {
+        running_ = false;
+        ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
     }
 
     HWND control(const wchar_t* cls, const wchar_t* text, DWORD style, const Place& p, int extraHeight = 0) {
@@ -149,7 +155,7 @@ private:
     void onCommand(int id, int code) {
         if (id == kReturnButton && code == BN_CLICKED) {
             ::ShowWindow(hwnd_, SW_HIDE);
-            running_ = false;
+            stop();
         } else if (id == kDriveList && code == CBN_SELCHANGE) {
             onDriveChange();
         } else if (id == kFolderList && code == LBN_DBLCLK) {

@@ -633,6 +633,7 @@ private:
 
 int main(int argc, char** argv) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // a test that has to end us still reads everything
     {
         std::ifstream file;
         if (argc > 1) file.open(argv[1], std::ios::binary);

@@ -1,0 +1,88 @@
+"""pathfinch under Wine: the engine stand-in runs the command, the test driver plays the player in
+the real browser windows (keys in the file list, the button, the title bar)."""
+import time
+
+from finch_e2e import game_folder, regsvr32, sections
+from wine_harness import Check, Wine
+
+check = Check()
+MULTI = "FileListBrowser (MULTI SELECT)"
+SINGLE = "FileListBrowser (SINGLE SELECT)"
+FILE_LIST, BUTTON = "103", "104"
+DOWN, UP, SPACE = "0x28", "0x26", "0x20"
+
+
+def driver(wine, *args, timeout=60):
+    r = wine.driver(*args, timeout=timeout)
+    return r.returncode, r.stdout.strip()
+
+
+with Wine("plugin-browser") as wine:
+    game = game_folder(wine)
+    for name in ["d.txt", "b.txt", "a.txt", "c.txt", ".hidden.txt"]:
+        (game / name).write_text(name)
+    (game / "maps").mkdir()
+    check.equal(regsvr32(wine, game / "plugin" / "finchplug.dll"), 0, "regsvr32 registers")
+    script = ["new", "callbacks",
+              'exec pathfinch("p", "true")', "vars",
+              'exec pathfinch("q", "False")', "vars",
+              'exec pathfinch("r", "TRUE")', "vars",
+              "release"]
+    path = wine.out / "browser.script"
+    path.write_bytes(("\r\n".join(script) + "\r\n").encode())
+    engine = wine.start(wine.exe("finch_engine.exe"), wine.winpath(path), cwd=game)
+    gamew = wine.winpath(game)
+
+    # Multi select: the window's shape, then three files chosen in reverse order.
+    code, _ = driver(wine, "wait", "--caption", MULTI, "--timeout", "30000")
+    check.equal(code, 0, "pathfinch with TRUE opens the multi-select window")
+    code, rect = driver(wine, "rect", "--caption", MULTI)
+    check.that("client=450,411" in rect, f"client area 450 x 411: {rect}")
+    code, children = driver(wine, "children", "--caption", MULTI)
+    for want in ["id=101 class=ComboBox rect=24,8,393,", "id=102 class=ListBox rect=24,40,161,246",
+                 "id=103 class=ListBox rect=192,40,225,253", "id=104 class=Button rect=232,304,137,41",
+                 "text=Choose Selected Files"]:
+        check.that(want in children, f"multi window control: {want}")
+    wine.screenshot("multi")
+    driver(wine, "key", "--caption", MULTI, "--id", FILE_LIST, DOWN, DOWN, DOWN, SPACE, UP, SPACE, UP, UP, SPACE)
+    time.sleep(0.5)
+    wine.screenshot("multi-chosen")
+    check.equal(driver(wine, "button", "--caption", MULTI, "--id", BUTTON)[0], 0, "cmdReturn pressed")
+
+    # Single select: moving through the list leaves one file chosen.
+    code, _ = driver(wine, "wait", "--caption", SINGLE, "--timeout", "30000")
+    check.equal(code, 0, "pathfinch with False opens the single-select window")
+    code, children = driver(wine, "children", "--caption", SINGLE)
+    check.that("text=Choose Selected File\n" in children + "\n", "single window button caption")
+    driver(wine, "key", "--caption", SINGLE, "--id", FILE_LIST, DOWN, DOWN, SPACE, DOWN)
+    time.sleep(0.5)
+    check.equal(driver(wine, "button", "--caption", SINGLE, "--id", BUTTON)[0], 0, "cmdReturn pressed")
+
+    # Closed through the title bar after choosing: nothing counts.
+    code, _ = driver(wine, "wait", "--caption", MULTI, "--timeout", "30000")
+    driver(wine, "key", "--caption", MULTI, "--id", FILE_LIST, SPACE, DOWN, SPACE)
+    time.sleep(0.5)
+    check.equal(driver(wine, "close", "--caption", MULTI)[0], 0, "title-bar close sent")
+    check.equal(driver(wine, "gone", "--caption", MULTI, "--timeout", "20000")[0], 0, "the window is gone")
+
+    try:
+        out, err = engine.communicate(timeout=60)
+    except Exception:
+        wine.stop(engine)
+        out, err = "", "engine did not end"
+    (wine.out / "browser.out").write_text(out + "\n--- stderr\n" + err)
+    got = dict(sections(out.splitlines()))
+    check.equal(got.get('exec pathfinch("p", "true")'), ["= bool:-1 | dt=0 lit= num=3"], "multi: three files chosen")
+    vars_sections = [o for a, o in sections(out.splitlines()) if a == "vars"]
+    check.equal(vars_sections[0] if vars_sections else None,
+                [f"var p[0]={gamew}", "var p[1]=a.txt", "var p[2]=c.txt", "var p[3]=d.txt", "end"],
+                "multi: [0] the game folder, then the chosen files in list order")
+    check.equal(got.get('exec pathfinch("q", "False")'), ["= bool:-1 | dt=0 lit= num=1"], "single: one file")
+    q_vars = vars_sections[1] if len(vars_sections) > 1 else []
+    check.that(len(q_vars) == 3 and q_vars[0] == f"var q[0]={gamew}" and q_vars[1] in {f"var q[1]={n}.txt" for n in "bcd"},
+               f"single: the folder and the one file the selection ended on: {q_vars}")
+    check.equal(got.get('exec pathfinch("r", "TRUE")'), ["= bool:-1 | dt=0 lit= num=0"], "title-bar close: 0 files")
+    r_vars = vars_sections[2] if len(vars_sections) > 2 else []
+    check.that(not any(v.startswith("var r[1]") for v in r_vars), f"title-bar close: no file variable set: {r_vars}")
+    regsvr32(wine, game / "plugin" / "finchplug.dll", unregister=True)
+check.done()
