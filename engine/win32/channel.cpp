@@ -10,7 +10,10 @@
 namespace dralvex {
 namespace {
 
-constexpr int kBufferFrames = 2048;  // ~46 ms; four of them keep Wine's mixer fed
+// ~93 ms a buffer: under Wine each buffer's round trip through the device costs about as much
+// as decoding it, so fewer, larger buffers halve the engine's CPU. Commands drop the queue,
+// so the ring's length never delays Stop or a seek.
+constexpr int kBufferFrames = 4096;
 constexpr int kBuffers = 4;
 // A device left open after the sound stops is closed after this long, so that a Stop/Play pair
 // does not reopen it but an idle handle holds nothing. Until then the system may feed it
