@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import subprocess
+import time
 
 from wine_harness import Check, Wine
 
@@ -34,3 +35,58 @@ def parse_children(text: str) -> dict[int, dict]:
         kv = dict(p.split("=", 1) for p in head.split()[1:])
         out[int(kv["id"])] = {"class": kv["class"], "rect": tuple(map(int, kv["rect"].split(","))), "text": rest}
     return out
+
+
+class Player:
+    """The running player seen through the test driver and the sound sink."""
+
+    def __init__(self, wine: Wine, check: Check, proc):
+        self.wine, self.check, self.proc = wine, check, proc
+
+    def driver(self, *args: str, timeout: float = 60):
+        return self.wine.driver(args[0], "--caption", CAPTION, *args[1:], timeout=timeout)
+
+    def press(self, control_id: int) -> None:
+        # Posted, not sent: a button may open a modal dialog and return only when it closes.
+        self.driver("click", "--id", str(control_id))
+
+    def keys(self, *keys: str) -> None:
+        """Keys sent to the list box: key preview must act on them wherever the focus is."""
+        self.driver("key", "--control", "ListBox", *keys)
+
+    def rows(self) -> tuple[int, list[str]]:
+        out = self.driver("items", "--control", "ListBox").stdout.splitlines()
+        selected = int(out[0].split()[0].split("=")[1]) if out else -2
+        return selected, [line.split(" ", 2)[2] if line.count(" ") >= 2 else "" for line in out[1:]]
+
+    def seek_value(self) -> int:
+        out = self.driver("scrollpos", "--control", "ScrollBar").stdout.strip()
+        return int(out) if out.lstrip("-").isdigit() else -1
+
+    def alive(self) -> bool:
+        return self.proc.poll() is None
+
+    def sound_after(self, mark: int, seconds: float) -> float:
+        """RMS of what reached the sink after `mark` within `seconds`."""
+        time.sleep(seconds)
+        return self.wine.sink_rms(mark)
+
+    def silent_for(self, seconds: float) -> bool:
+        mark = self.wine.sink_size()
+        time.sleep(seconds)
+        return self.wine.sink_rms(mark) < 0.01
+
+    def wait_exit(self, seconds: float) -> int | None:
+        try:
+            return self.proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+def wait_until(condition, seconds: float, step: float = 0.25) -> bool:
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(step)
+    return condition()

@@ -1,0 +1,108 @@
+"""orvel3.exe under Wine, for real sound: a playlist from the command line, WAV and MP3 through
+MCI into the sink, Stop, Pause and resume, a seek, MIDI, a module through dralvex.dll that the
+tick follows to the next entry, the keys Z X C V B sent to the list box, and the close button."""
+import os
+import sys
+import time
+from pathlib import Path
+
+from wine_harness import Check, Wine
+
+from player_harness import Player, start_player, wait_until
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
+from make_demo import make_demo  # noqa: E402
+
+check = Check()
+PLAY, PAUSE, STOP, BACK, FORWARD, CLOSE = 100, 105, 102, 104, 106, 103
+LOUD = 0.02  # silence in the sink is exactly 0
+
+with Wine("player-playback") as wine:
+    # The sink takes sound faster than real time, so the WAV and MP3 are long enough to pause
+    # and seek in; the module is short (2 orders) so the tick's advance at its end comes soon.
+    files = make_demo(wine.out / "music", module_orders=2, seconds=60)
+    wav, mp3, mid, mod = files
+    m3u = wine.out / "music" / "demo.m3u"
+    check.that((wine.bin / "dralvex.dll").exists(), "dralvex.dll is beside orvel3.exe")
+
+    mark = wine.sink_size()
+    p = Player(wine, check, start_player(wine, check, wine.winpath(m3u)))
+    selected, rows = p.rows()
+    check.equal(rows, [f.name for f in files], "the playlist from the command line fills the list")
+    check.equal(selected, 0, "its first entry is selected and started")
+
+    # WAV through MCI: loud in the sink, and the tick moves the seek bar.
+    check.that(p.sound_after(mark, 2.5) > LOUD, f"the WAV reaches the sink (rms {wine.sink_rms(mark):.3f})")
+    check.that(wait_until(lambda: p.seek_value() > 0, 3), "the tick moves the seek bar while the WAV plays")
+
+    # Stop (button), then Play (X to the list box) starts again.
+    p.press(STOP)
+    time.sleep(0.5)
+    check.that(p.silent_for(1.5), "Stop silences it")
+    mark = wine.sink_size()
+    p.keys("X")
+    check.that(p.sound_after(mark, 2.0) > LOUD, "X plays the current file again")
+
+    # Pause with C: the bar stands still and the sink is silent; C again resumes near where it was.
+    time.sleep(2.0)
+    p.keys("C")
+    before = p.seek_value()
+    time.sleep(0.5)
+    check.that(p.silent_for(1.5), "C pauses: silence")
+    check.equal(p.seek_value(), before, "the bar stands still while paused")
+    mark = wine.sink_size()
+    p.keys("C")
+    check.that(p.sound_after(mark, 1.5) > LOUD, "C again resumes")
+    after = p.seek_value()
+    check.that(before >= 20 and before <= after <= before + 30,
+               f"resumed near the saved position, not from the start (paused at {before}, now {after})")
+
+    # A seek to 50: the tick then reads the MCI position back at about half the length.
+    wine.driver("scroll", "--caption", "Zorvak MP3", "--control", "ScrollBar", "50")
+    time.sleep(1.6)
+    value = p.seek_value()
+    check.that(50 <= value <= 70, f"a seek to 50 moves the MCI position to about half (bar {value})")
+
+    # B: Forward to the MP3.
+    mark = wine.sink_size()
+    p.keys("B")
+    check.equal(p.rows()[0], 1, "B selects the next row")
+    rms = p.sound_after(mark, 2.5)
+    check.that(LOUD < rms < 0.2, f"the MP3, softer than the WAV, reaches the sink (rms {rms:.3f})")
+
+    # B: the MIDI file opens and plays: its position moves the bar. Wine sends MIDI to the ALSA
+    # sequencer; a machine without one (no /dev/snd/seq, as in containers) has no MIDI output.
+    p.keys("B")
+    check.equal(p.rows()[0], 2, "B selects the MIDI row")
+    if os.path.exists("/dev/snd/seq"):
+        check.that(wait_until(lambda: p.seek_value() > 0, 4), f"the MIDI file plays: the bar moves ({p.seek_value()})")
+    else:
+        print("skip the MIDI file plays: this machine has no MIDI output (no /dev/snd/seq)")
+        time.sleep(1.5)
+        check.that(p.alive(), "without MIDI output the MIDI row fails quietly")
+
+    # B: the module through dralvex.dll; at its end the tick runs Forward (wrapping to row 0).
+    mark = wine.sink_size()
+    p.keys("B")
+    check.equal(p.rows()[0], 3, "B selects the module row")
+    check.that(p.sound_after(mark, 1.5) > LOUD, f"the module plays through dralvex.dll (rms {wine.sink_rms(mark):.3f})")
+    check.that(wait_until(lambda: p.rows()[0] == 0, 8), "at the module's end the tick advances to the next entry")
+
+    # Z: Back from row 0 stays on row 0; V: Stop.
+    p.keys("B", "B")
+    check.equal(p.rows()[0], 2, "B twice: row 2")
+    p.keys("Z")
+    check.equal(p.rows()[0], 1, "Z steps back one row")
+    p.keys("V")
+    time.sleep(0.5)
+    check.that(p.silent_for(1.5), "V stops")
+
+    # Lower-case key codes: F9 (120 = 'x') plays.
+    mark = wine.sink_size()
+    p.keys("120")
+    check.that(p.sound_after(mark, 2.0) > LOUD, "F9, whose code is that of 'x', plays")
+
+    # The close button: playback stops and the process ends.
+    p.press(CLOSE)
+    check.equal(p.wait_exit(20), 0, "the close button ends the program")
+check.done()
