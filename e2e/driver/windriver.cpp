@@ -219,6 +219,7 @@ void usage() {
         "  close                post WM_CLOSE\n"
         "  tooltips             print every tooltip of the window's thread: control id, text\n"
         "  items                print a list box's selected row and its rows\n"
+        "  combo                print a combo box's selected index and that item's text\n"
         "  settext TEXT         set the target's text (WM_SETTEXT)\n"
         "  scroll N             move a scroll bar control to N as its user would (thumb let go at N)\n"
         "  scrollpos            print a scroll bar control's position\n"
@@ -335,11 +336,25 @@ int main(int argc, char** argv) {
         const auto count = static_cast<int>(SendMessageA(w, LB_GETCOUNT, 0, 0));
         std::printf("selected=%d count=%d\n", static_cast<int>(SendMessageA(w, LB_GETCURSEL, 0, 0)), count);
         for (int i = 0; i < count; ++i) {
-            const auto n = SendMessageA(w, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-            std::string row(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-            SendMessageA(w, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
-            std::printf("row %d %s\n", i, row.c_str());
+            // The wide form: Wine hands the narrow one across processes cut after one character.
+            const auto n = SendMessageW(w, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+            std::wstring row(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
+            SendMessageW(w, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
+            char text[1024] = {};
+            WideCharToMultiByte(CP_ACP, 0, row.c_str(), -1, text, sizeof text - 1, nullptr, nullptr);
+            std::printf("row %d %s\n", i, text);
         }
+    } else if (o.command == "combo") {
+        const auto sel = static_cast<int>(SendMessageW(w, CB_GETCURSEL, 0, 0));
+        std::wstring item;
+        if (sel >= 0) {
+            const auto n = SendMessageW(w, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0);
+            item.assign(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
+            SendMessageW(w, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
+        }
+        char text[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, item.c_str(), -1, text, sizeof text - 1, nullptr, nullptr);
+        std::printf("selected=%d %s\n", sel, text);
     } else if (o.command == "settext") {
         if (o.rest.empty()) return kUsage;
         SendMessageA(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(o.rest[0].c_str()));
