@@ -1,0 +1,71 @@
+"""orvel3.exe under Wine, the common dialogs driven by the test driver: Open on an m3u fills the
+list, Open on an MP3 adds a row and plays it, a cancel changes nothing, and Save playlist writes
+the playlist's paths as CRLF lines through the same open dialog."""
+import sys
+import time
+from pathlib import Path
+
+from wine_harness import Check, Wine
+
+from player_harness import Player, start_player, wait_until
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
+from make_demo import make_demo  # noqa: E402
+
+check = Check()
+OPEN, SAVE = 101, 108
+DIALOG = "Select Filename"
+
+
+def choose(p: Player, path: str | None) -> None:
+    """Answers the open dialog: types `path` and confirms, or cancels when it is None."""
+    r = p.wine.driver("wait", "--caption", DIALOG, "--timeout", "20000")
+    if not check.equal(r.returncode, 0, "the open dialog appears"):
+        return
+    kinds = p.wine.driver("combo", "--caption", DIALOG, "--id", "1136").stdout.strip()
+    check.that(kinds.startswith("selected=0 ") and ("Sound Files" in kinds or "Winamp Playlist" in kinds),
+               f"the first filter pair is preselected ({kinds!r})")
+    if path is None:
+        p.wine.driver("button", "--caption", DIALOG, "--id", "2")
+    else:
+        p.wine.driver("settext", "--caption", DIALOG, "--control", "Edit", path)
+        p.wine.driver("button", "--caption", DIALOG, "--id", "1")
+    p.wine.driver("gone", "--caption", DIALOG, "--timeout", "10000")
+
+
+with Wine("player-dialogs") as wine:
+    music = wine.out / "music"
+    files = make_demo(music, module_orders=2, seconds=30)
+    wav, mp3 = files[0], files[1]
+    p = Player(wine, check, start_player(wine, check))
+
+    p.press(OPEN)
+    choose(p, None)
+    check.equal(p.rows(), (-1, []), "cancel: the list stays empty")
+
+    p.press(OPEN)
+    choose(p, wine.winpath(music / "demo.m3u"))
+    check.that(wait_until(lambda: p.rows()[1] == [f.name for f in files], 5),
+               f"choosing the m3u fills the list {p.rows()}")
+    check.equal(p.rows()[0], -1, "loading selects no row")
+
+    mark = wine.sink_size()
+    p.press(OPEN)
+    choose(p, wine.winpath(mp3))
+    selected, rows = p.rows()
+    check.equal(rows, [f.name for f in files] + [mp3.name], "choosing an MP3 adds its row at the end")
+    check.equal(selected, -1, "and leaves the selection alone")
+    check.that(p.sound_after(mark, 3.0) > 0.02, f"the chosen MP3 plays at once (rms {wine.sink_rms(mark):.3f})")
+
+    saved = wine.out / "saved.m3u"
+    p.press(SAVE)
+    choose(p, wine.winpath(saved))
+    check.that(wait_until(saved.exists, 5), "Save creates the file the dialog named, which did not exist")
+    want = b"".join(wine.winpath(music).encode() + b"\\" + f.name.encode() + b"\r\n" for f in files)
+    want += wine.winpath(mp3).encode() + b"\r\n"
+    check.equal(saved.read_bytes() if saved.exists() else b"", want,
+                "the playlist's paths, one CRLF line each, nothing else")
+
+    wine.driver("close", "--caption", "Zorvak MP3")
+    check.equal(p.wait_exit(20), 0, "closed by the system")
+check.done()
