@@ -1,5 +1,8 @@
 """orvel3.exe under Wine, the window itself: its size and style, every control's place, size and
 tooltip read back from the real window, the level meter's surfaces, and a screenshot."""
+import subprocess
+import time
+
 from wine_harness import Check, Wine
 
 from player_harness import CAPTION, start_player, parse_children
@@ -59,6 +62,29 @@ with Wine("player-window") as wine:
 
     shot = wine.screenshot("layout")
     check.that(shot.exists() and shot.stat().st_size > 0, f"screenshot {shot}")
+
+    # Dragging by the body with real pointer events: the window follows the pointer's motion
+    # a fraction per move (offset in twips over twips per pixel) and never overshoots it.
+    def window_at():
+        f = dict(kv.split("=", 1) for kv in wine.driver("rect", "--caption", CAPTION).stdout.split())
+        return tuple(map(int, f["window"].split(",")[:2]))
+
+    def pointer(*steps):
+        for step in steps:
+            subprocess.run(["xdotool", *map(str, step)], env=wine.env(), check=False)
+            time.sleep(0.05)
+
+    x0, y0 = window_at()
+    bx, by = x0 + 200, y0 + 55  # the body between the seek bar and the time display
+    pointer(("mousemove", bx, by), ("mousedown", 3),
+            *[("mousemove", bx + 5 * i, by + 3 * i) for i in range(1, 13)], ("mouseup", 3))
+    check.equal(window_at(), (x0, y0), "a drag with the right button does not move the window")
+    pointer(("mousemove", bx, by), ("mousedown", 1),
+            *[("mousemove", bx + 5 * i, by + 3 * i) for i in range(1, 13)],
+            *[("mousemove", bx + 60 + i % 2, by + 36) for i in range(40)], ("mouseup", 1))
+    x1, y1 = window_at()
+    check.that(30 <= x1 - x0 <= 61 and 18 <= y1 - y0 <= 37,
+               f"a left-button drag of (60, 36) moves the window towards it: by ({x1 - x0}, {y1 - y0})")
 
     # A system close ends the program (the unload path).
     wine.driver("close", "--caption", CAPTION)
