@@ -192,7 +192,7 @@ private:
             if (setFolder(drive)) return;
             const DWORD error = ::GetLastError();
             const std::wstring text =
-                L"Error: " + std::to_wstring(error) + L": " + orvel::win32::errorTextW(error);
+                L"Error: " + widen(std::to_string(error)) + L": " + orvel::win32::errorTextW(error);
             if (::MessageBoxW(hwnd_, text.c_str(), L"No Data", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
                 if (!folder_.empty()) selectDrive(folder_[0]);
                 return;

@@ -3,6 +3,7 @@
 
 #include <objbase.h>
 
+#include <cstdlib>
 #include <new>
 
 #include "com_owners.hpp"
@@ -110,3 +111,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
     return (g_objects == 0 && g_locks == 0) ? S_OK : S_FALSE;
 }
+
+// Nothing reaches std::terminate (every member is guarded), so the library's verbose handler,
+// whose symbol demangler alone was a sixth of the DLL, is replaced by a plain abort.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx

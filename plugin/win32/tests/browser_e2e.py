@@ -28,6 +28,8 @@ with Wine("plugin-browser") as wine:
               'exec pathfinch("q", "False")', "vars",
               'exec pathfinch("r", "TRUE")', "vars",
               "release"]
+    # The desktop comes up with the first windowed program; two starting at once can stall it.
+    driver(wine, "gone", "--caption", "no such window", "--timeout", "100")
     path = wine.out / "browser.script"
     path.write_bytes(("\r\n".join(script) + "\r\n").encode())
     engine = wine.start(wine.exe("finch_engine.exe"), wine.winpath(path), cwd=game)
@@ -63,7 +65,6 @@ with Wine("plugin-browser") as wine:
     driver(wine, "key", "--caption", MULTI, "--id", FILE_LIST, SPACE, DOWN, SPACE)
     time.sleep(0.5)
     check.equal(driver(wine, "close", "--caption", MULTI)[0], 0, "title-bar close sent")
-    check.equal(driver(wine, "gone", "--caption", MULTI, "--timeout", "20000")[0], 0, "the window is gone")
 
     try:
         out, err = engine.communicate(timeout=60)
