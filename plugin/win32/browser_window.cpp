@@ -11,7 +11,6 @@
 #include "core/script_error.hpp"
 #include "file_system_win.hpp"
 #include "module.hpp"
-#include "win32/error_text.hpp"
 
 namespace orvel::plugin::win32 {
 namespace {
@@ -29,6 +28,18 @@ constexpr Place kFolderPlace{kFolderList, 24, 40, 161, 246};
 constexpr Place kFilePlace{kFileList, 192, 40, 225, 253};
 constexpr Place kButtonPlace{kReturnButton, 232, 304, 137, 41};
 constexpr int kDropDownHeight = 200;
+
+// The system's text for a Win32 error, without its line break and final full stop.
+std::wstring systemText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer ? buffer : L"", n);
+    if (buffer) ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
+        text.pop_back();
+    return text;
+}
 
 std::wstring withoutTrailingSeparator(std::wstring path) {
     while (path.size() > 3 && path.back() == L'\\') path.pop_back();
@@ -192,7 +203,7 @@ private:
             if (setFolder(drive)) return;
             const DWORD error = ::GetLastError();
             const std::wstring text =
-                L"Error: " + widen(std::to_string(error)) + L": " + orvel::win32::errorTextW(error);
+                L"Error: " + widen(std::to_string(error)) + L": " + systemText(error);
             if (::MessageBoxW(hwnd_, text.c_str(), L"No Data", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
                 if (!folder_.empty()) selectDrive(folder_[0]);
                 return;
