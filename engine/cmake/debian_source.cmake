@@ -15,11 +15,13 @@ file(GLOB dsc ${CACHE}/${PACKAGE}_*.dsc)
 if(NOT dsc)
   find_program(APT_GET apt-get REQUIRED)
   message(STATUS "Fetching the Debian source package ${PACKAGE} into ${CACHE}")
+  # A detached upstream signature may be missing from a mirror, failing apt-get although
+  # everything needed came: unpacking below checks the rest against the .dsc.
   execute_process(COMMAND ${APT_GET} source --download-only ${PACKAGE}
                   WORKING_DIRECTORY ${CACHE} RESULT_VARIABLE rc)
   file(GLOB dsc ${CACHE}/${PACKAGE}_*.dsc)
-  if(NOT rc EQUAL 0 OR NOT dsc)
-    message(FATAL_ERROR "apt-get source ${PACKAGE} failed (deb-src lines missing? run scripts/bootstrap)")
+  if(NOT dsc)
+    message(FATAL_ERROR "apt-get source ${PACKAGE} failed (${rc}); deb-src lines missing? run scripts/bootstrap")
   endif()
 endif()
 list(SORT dsc)

@@ -63,8 +63,11 @@ int Voice::fill(int16_t* out, int frames) {
   }
   std::memset(out + made * kChannels, 0, sizeof(int16_t) * (frames - made) * kChannels);
   level_ = peakPercent(out, made * kChannels);
+  queued_ += made;
   return made;
 }
+
+void Voice::played(int frames) { queued_ = std::max<int64_t>(0, queued_ - std::max(frames, 0)); }
 
 void Voice::drained() {
   if (state_ == State::Draining) {
@@ -77,7 +80,10 @@ int Voice::position() const {
   switch (state_) {
     case State::Empty: return 0;
     case State::Ended: return 100;
-    default: return percentOf(decoder_->positionMs(), decoder_->lengthMs());
+    default: {
+      int64_t heard = decoder_->positionMs() - queued_ * 1000 / kSampleRate;
+      return percentOf(static_cast<int>(std::max<int64_t>(heard, 0)), decoder_->lengthMs());
+    }
   }
 }
 

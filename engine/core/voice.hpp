@@ -45,19 +45,27 @@ class Voice {
   // Fills one buffer for the device while sounding; returns the frames of real sound (the rest
   // is silence). Reaching the end moves to Draining.
   int fill(int16_t* out, int frames);
+  // The device has played `frames` of what fill gave it (since the last change).
+  void played(int frames);
   // The device has played everything it was given.
   void drained();
 
-  int position() const;  // 0..100
+  // 0..100 of what is being heard: the decoder runs ahead by what the device still holds.
+  int position() const;
   int level() const { return sounding() ? level_ : 0; }
 
  private:
-  void changed() { ++epoch_; level_ = 0; }
+  void changed() {
+    ++epoch_;
+    level_ = 0;
+    queued_ = 0;
+  }
 
   std::unique_ptr<Decoder> decoder_;
   State state_ = State::Empty;
   uint32_t epoch_ = 0;
   int level_ = 0;
+  int64_t queued_ = 0;  // frames handed to the device and not yet played
 };
 
 }  // namespace dralvex

@@ -76,6 +76,7 @@ TEST(Voice, PlaysToItsEndThenAnswersSilentAtFullPosition) {
   auto b = buffer();
   EXPECT_TRUE(v.sounding());
   EXPECT_EQ(v.fill(b.data(), kFrames), kFrames);
+  v.played(kFrames);
   EXPECT_EQ(v.position(), 40);
   EXPECT_EQ(v.fill(b.data(), kFrames), kFrames);
   EXPECT_EQ(v.fill(b.data(), kFrames), 220);  // 1102 frames in 25 ms
@@ -87,6 +88,25 @@ TEST(Voice, PlaysToItsEndThenAnswersSilentAtFullPosition) {
   EXPECT_FALSE(v.sounding());
   EXPECT_EQ(v.position(), 100);
   EXPECT_EQ(v.level(), 0);
+}
+
+TEST(Voice, PositionIsWhatTheDeviceHasPlayedNotWhatWasDecoded) {
+  Voice v;
+  v.load(std::make_unique<FakeDecoder>(100, 1));  // 10 buffers
+  auto b = buffer();
+  for (int i = 0; i < 4; ++i) v.fill(b.data(), kFrames);
+  EXPECT_EQ(v.position(), 0) << "four buffers decoded, none heard yet";
+  v.played(kFrames);
+  EXPECT_EQ(v.position(), 10);
+  v.played(2 * kFrames);
+  EXPECT_EQ(v.position(), 30);
+  v.played(100 * kFrames);  // a late or doubled notice never counts past what was queued
+  EXPECT_EQ(v.position(), 40);
+  v.seek(50);
+  v.played(kFrames);  // a notice about audio dropped by the seek
+  EXPECT_EQ(v.position(), 50) << "a seek drops the queue: the new point is heard at once";
+  v.fill(b.data(), kFrames);
+  EXPECT_EQ(v.position(), 50);
 }
 
 TEST(Voice, EveryAudibleChangeBumpsTheEpochSoQueuedAudioIsDropped) {
@@ -148,6 +168,7 @@ TEST(Voice, StopSilencesAndRestartPlaysFromTheStart) {
   v.load(std::make_unique<FakeDecoder>(1000, 20000));
   auto b = buffer();
   for (int i = 0; i < 50; ++i) v.fill(b.data(), kFrames);
+  v.played(50 * kFrames);
   EXPECT_EQ(v.level(), 62);
   v.stop();
   EXPECT_FALSE(v.sounding());

@@ -27,6 +27,9 @@ def main() -> None:
         (d / "random.xm").write_bytes(random.Random(4).randbytes(65536))
         (d / "random.it").write_bytes(random.Random(5).randbytes(300))
         (d / "folder.s3m").mkdir()
+        (d / "text.mp2").write_text("Not a sound, only words.\r\n" * 200)
+        (d / "random.mp2").write_bytes(random.Random(6).randbytes(65536))
+        (d / "empty.mp1").write_bytes(b"")
         # The longest name a 32-bit process can surely hold; a 64-bit one takes ~2 GB.
         huge = 2_147_483_647 if wine.arch == "win64" else 268_435_456
 
@@ -37,6 +40,9 @@ def main() -> None:
             ("text renamed to .mod", f"play H {wine.winpath(d / 'text.mod')}"),
             ("64 KiB of random bytes", f"play H {wine.winpath(d / 'random.xm')}"),
             ("300 random bytes", f"play H {wine.winpath(d / 'random.it')}"),
+            ("text renamed to .mp2", f"play H {wine.winpath(d / 'text.mp2')}"),
+            ("64 KiB of random bytes as .mp2", f"play H {wine.winpath(d / 'random.mp2')}"),
+            ("zero-length .mp1", f"play H {wine.winpath(d / 'empty.mp1')}"),
             ("missing file", f"play H {wine.winpath(d / 'missing.mod')}"),
             ("missing folder", "play H Q:\\no\\such\\folder\\song.mod"),
             ("a folder", f"play H {wine.winpath(d / 'folder.s3m')}"),

@@ -1,6 +1,7 @@
-"""dralvex.dll under Wine, bound by name like the player: a generated module really plays into
-the sound sink, IsPlaying and positions follow it to its end, SetPosition jumps, Stop silences,
-Play replaces, Kill ends every handle, and an idle library uses no CPU."""
+"""dralvex.dll under Wine, bound by name like the player: a generated module and generated
+MPEG Layer I and II streams really play into the sound sink, IsPlaying and positions follow
+them to their end, SetPosition jumps, Stop silences, Play replaces, Kill ends every handle,
+an idle library uses no CPU, and MIDI, which it does not play, answers silent."""
 from __future__ import annotations
 
 import sys
@@ -9,6 +10,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import modgen  # noqa: E402
+import mpegaudio  # noqa: E402
 from engine_session import EngineSession  # noqa: E402
 from wine_harness import Check, Wine  # noqa: E402
 
@@ -22,9 +24,16 @@ def main() -> None:
         song.write_bytes(modgen.module())
         other = wine.out / "other.mod"
         other.write_bytes(modgen.module(orders=4, title="other"))
+        for layer in (1, 2):
+            (wine.out / f"tone.mp{layer}").write_bytes(mpegaudio.stream(layer, 4.0))
+        # One note on, one note off: a valid standard MIDI file.
+        track = bytes([0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00])
+        (wine.out / "tune.midi").write_bytes(b"MThd" + (6).to_bytes(4, "big") + bytes([0, 0, 0, 1, 0, 96]) +
+                                             b"MTrk" + len(track).to_bytes(4, "big") + track)
         s = EngineSession(wine)
         try:
             run(check, wine, s, wine.winpath(song), wine.winpath(other))
+            other_formats(check, wine, s)
         finally:
             check.equal(s.close(), 0, "driver exits cleanly after Kill")
     check.done()
@@ -127,6 +136,41 @@ def run(check: Check, wine: Wine, s: EngineSession, song: str, other: str) -> No
     h3 = s.call("create")
     check.equal([s.call(f"play {h3} {song}"), s.call(f"playing {h3}")], [1, -1], "a new handle plays after Init")
     check.equal(s.call("kill"), 1, "Kill")
+
+
+def plays_to_its_end(check: Check, wine: Wine, s: EngineSession, h: int, path: str, what: str,
+                     seconds: float) -> None:
+    start = wine.sink_size()
+    check.equal([s.call(f"play {h} {path}"), s.call(f"playing {h}")], [1, -1], f"{what}: Play sounds")
+    positions, deadline = [], time.monotonic() + 60
+    while s.call(f"playing {h}") == -1 and time.monotonic() < deadline:
+        positions.append(s.call(f"pos {h}"))
+        time.sleep(0.05)
+    check.equal([s.call(f"playing {h}"), s.call(f"pos {h}")], [0, 100], f"{what}: silent at 100 after its end")
+    check.that(positions == sorted(positions) and len({p for p in positions if 0 < p < 100}) >= 3,
+               f"{what}: positions rise through the track ({positions})")
+    played = (wine.sink_size() - start) / (44100 * 4)
+    check.that(played >= seconds * 0.9, f"{what}: the sink got all of it ({played:.1f} s of {seconds:.1f} s)")
+    check.that(wine.sink_rms(start) > LOUD, f"{what}: and it is not silence (RMS {wine.sink_rms(start):.3f})")
+
+
+def other_formats(check: Check, wine: Wine, s: EngineSession) -> None:
+    s.call("init")
+    h = s.call("create")
+    for layer in (1, 2):
+        path = wine.winpath(wine.out / f"tone.mp{layer}")
+        plays_to_its_end(check, wine, s, h, path, f"MPEG layer {layer}", 4.0)
+        s.call(f"play {h} {path}")
+        check.equal(s.call(f"seek {h} 50"), 1, f"MPEG layer {layer}: SetPosition(50)")
+        check.that(45 <= s.call(f"pos {h}") <= 60, f"MPEG layer {layer}: lands near 50 ({s.call(f'pos {h}')})")
+        check.equal(s.call(f"playing {h}"), -1, f"MPEG layer {layer}: still sounding after the jump")
+        s.call(f"stop {h}")
+    # MIDI needs instruments that no packaged library brings along: Play answers silent, so a
+    # player moves on to the next file.
+    s.call(f"play {h} {wine.winpath(wine.out / 'tone.mp2')}")
+    check.equal([s.call(f"play {h} {wine.winpath(wine.out / 'tune.midi')}"), s.call(f"playing {h}")], [0, 0],
+                "MIDI: Play answers 0 and the handle is silent")
+    s.call("kill")
 
 
 if __name__ == "__main__":

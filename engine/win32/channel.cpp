@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace dralvex {
@@ -70,14 +71,26 @@ class Device {
   void close() {
     if (!wave_) return;
     waveOutReset(wave_);
-    for (auto& b : ring_) waveOutUnprepareHeader(wave_, &b.header, sizeof(WAVEHDR));
+    for (auto& b : ring_) {
+      waveOutUnprepareHeader(wave_, &b.header, sizeof(WAVEHDR));
+      b.frames = 0;
+    }
     waveOutClose(wave_);
     wave_ = nullptr;
   }
 
-  // Every queued buffer comes back at once, unplayed.
+  // Every queued buffer comes back at once, unplayed, and is not counted as played.
   void flush() {
     if (wave_) waveOutReset(wave_);
+    for (auto& b : ring_) b.frames = 0;
+  }
+
+  // Frames of the buffers the device has finished since the last call.
+  int collectPlayed() {
+    int played = 0;
+    for (auto& b : ring_)
+      if (!queued(b)) played += std::exchange(b.frames, 0);
+    return played;
   }
 
   // A buffer the device is not holding, or null.
@@ -86,10 +99,11 @@ class Device {
       if (!queued(b)) return b.samples.data();
     return nullptr;
   }
-  void write(int16_t* samples) {
+  void write(int16_t* samples, int frames) {
     for (auto& b : ring_)
       if (b.samples.data() == samples) {
         b.header.dwFlags &= ~WHDR_DONE;
+        b.frames = frames;
         if (waveOutWrite(wave_, &b.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) b.header.dwFlags |= WHDR_DONE;
       }
   }
@@ -103,6 +117,7 @@ class Device {
   struct Buffer {
     std::vector<int16_t> samples;
     WAVEHDR header{};
+    int frames = 0;  // of sound in it, counted as played when it comes back
   };
   static bool queued(const Buffer& b) { return (b.header.dwFlags & WHDR_INQUEUE) && !(b.header.dwFlags & WHDR_DONE); }
 
@@ -244,6 +259,10 @@ void Channel::run() {
       continue;
     }
 
+    if (int played = device.collectPlayed()) {
+      Lock l(lock_);
+      if (voice_.epoch() == seen) voice_.played(played);
+    }
     bool draining = false;
     while (int16_t* buffer = device.freeBuffer()) {
       int made = 0;
@@ -254,7 +273,7 @@ void Channel::run() {
         draining = voice_.state() == Voice::State::Draining;
       }
       if (made == 0) break;
-      device.write(buffer);
+      device.write(buffer, made);
     }
     if (draining && device.idle()) {
       Lock l(lock_);

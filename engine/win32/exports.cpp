@@ -10,6 +10,8 @@
 
 #include "channel.hpp"
 #include "module_decoder.hpp"
+#include "mpeg_decoder.hpp"
+#include "open_track.hpp"
 
 namespace dralvex {
 namespace {
@@ -72,7 +74,9 @@ int32_t DRALVEX_CALL ZVAudiereInit(void) {
     AcquireSRWLockExclusive(&lib.lock);
     lib.ready = true;
     ReleaseSRWLockExclusive(&lib.lock);
-    dralvex::bindModuleLibrary();  // early, so the first Play does not pay for it
+    // Early, so the first Play does not pay for it.
+    dralvex::bindModuleLibrary();
+    dralvex::bindMpegLibrary();
     return 1;
   });
 }
@@ -101,7 +105,7 @@ int32_t DRALVEX_CALL ZVAudiereCreateHandle(void) {
 int32_t DRALVEX_CALL ZVAudierePlay(int32_t handle, const char* path, int32_t, int32_t) {
   return dralvex::onChannel(handle, [&](Channel& c) {
     // Opened before the handle is touched: reading a large file does not hold up the sound.
-    return c.play(dralvex::openModule(path)) ? 1 : 0;
+    return c.play(dralvex::openTrack(path)) ? 1 : 0;
   });
 }
 

@@ -6,10 +6,9 @@
 #include <xmp.h>
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 
-#include "win32/unique_handle.hpp"
+#include "beside.hpp"
 
 namespace dralvex {
 namespace {
@@ -31,32 +30,16 @@ ModuleLibrary g_xmp;
 std::atomic<bool> g_bound{false};
 std::once_flag g_bindOnce;
 
-template <class F>
-bool bind(HMODULE dll, F& slot, const char* name) {
-  slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
-  return slot != nullptr;
-}
-
 void bindOnce() {
-  // Beside this DLL, wherever the program that loaded it lives.
-  HMODULE self = nullptr;
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCSTR>(&bindOnce), &self))
-    return;
-  char path[MAX_PATH + 16];
-  DWORD n = GetModuleFileNameA(self, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return;
-  char* slash = std::strrchr(path, '\\');
-  std::strcpy(slash ? slash + 1 : path, "libxmp.dll");
   // Kept for the life of the process: contexts may outlive a Kill/Init pair.
-  HMODULE dll = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE dll = loadBesideThisModule("libxmp.dll");
   if (!dll) return;
   ModuleLibrary l{};
-  bool ok = bind(dll, l.create_context, "xmp_create_context") && bind(dll, l.free_context, "xmp_free_context") &&
-            bind(dll, l.load_module, "xmp_load_module") && bind(dll, l.start_player, "xmp_start_player") &&
-            bind(dll, l.play_buffer, "xmp_play_buffer") && bind(dll, l.get_frame_info, "xmp_get_frame_info") &&
-            bind(dll, l.seek_time, "xmp_seek_time") && bind(dll, l.end_player, "xmp_end_player") &&
-            bind(dll, l.release_module, "xmp_release_module");
+  bool ok = bindExport(dll, l.create_context, "xmp_create_context") &&
+            bindExport(dll, l.free_context, "xmp_free_context") && bindExport(dll, l.load_module, "xmp_load_module") &&
+            bindExport(dll, l.start_player, "xmp_start_player") && bindExport(dll, l.play_buffer, "xmp_play_buffer") &&
+            bindExport(dll, l.get_frame_info, "xmp_get_frame_info") && bindExport(dll, l.seek_time, "xmp_seek_time") &&
+            bindExport(dll, l.end_player, "xmp_end_player") && bindExport(dll, l.release_module, "xmp_release_module");
   if (!ok) {
     FreeLibrary(dll);
     return;
@@ -88,6 +71,11 @@ class ModuleDecoder final : public Decoder {
       ended_ = true;
       return 0;
     }
+    // The end may fall inside this buffer (the rest is silence); by then the library's clock
+    // has already wrapped to the restart point.
+    xmp_frame_info fi{};
+    g_xmp.get_frame_info(ctx_, &fi);
+    if (fi.loop_count > 0) ended_ = true;
     return frames;
   }
   void seek(int ms) override {
@@ -123,19 +111,7 @@ bool bindModuleLibrary() {
 }
 
 std::unique_ptr<Decoder> openModule(const char* path) {
-  if (!path || !bindModuleLibrary()) return nullptr;
-  // Longer than any name the file system takes: refuse without walking the rest of it.
-  constexpr size_t kLongestPath = 32767;
-  size_t length = strnlen(path, kLongestPath + 1);
-  if (length == 0 || length > kLongestPath) return nullptr;
-  {
-    // Only files on disk: a folder fails here, and a device name ("CON", a pipe) could block
-    // the loader's read forever.
-    orvel::win32::UniqueFile file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return nullptr;
-  }
-
+  if (!bindModuleLibrary()) return nullptr;
   xmp_context ctx = g_xmp.create_context();
   if (!ctx) return nullptr;
   if (g_xmp.load_module(ctx, path) != 0) {

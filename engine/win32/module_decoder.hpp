@@ -12,8 +12,8 @@ namespace dralvex {
 // openModule answers null. Not from DllMain: loader lock.
 bool bindModuleLibrary();
 
-// The module at `path` (8-bit system code page), ready at its start; null when the file is
-// missing, a folder, unreadable, not a module, or of zero length.
+// The module in the disk file `path` (8-bit system code page), ready at its start; null when
+// it is not a module or of zero length.
 std::unique_ptr<Decoder> openModule(const char* path);
 
 }  // namespace dralvex

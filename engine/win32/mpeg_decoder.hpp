@@ -1,0 +1,18 @@
+// MPEG audio (layers I, II and III) through the decoding library bound at run time from
+// libmpg123-0.dll beside this DLL (LGPL, shipped as its own file).
+#pragma once
+
+#include <memory>
+
+#include "decoder.hpp"
+
+namespace dralvex {
+
+// Binds libmpg123-0.dll once; false when it is missing or lacks a function.
+bool bindMpegLibrary();
+
+// The MPEG audio stream in the disk file `path` (8-bit system code page), converted to
+// 44.1 kHz stereo and ready at its start; null when no audio frames are found in it.
+std::unique_ptr<Decoder> openMpegAudio(const char* path);
+
+}  // namespace dralvex
