@@ -258,9 +258,11 @@ void PlayerWindow::sync(bool checkFeeder) {
 }
 
 void PlayerWindow::updateFeeder() {
-    // Level updates only while the engine sounds; stopped, the player stays idle.
+    // Level updates only while an engine-format file is started or the engine sounds; stopped,
+    // the player stays idle.
     const std::int32_t device = player_.state.bkgDevice;
-    const bool want = device != 0 && engine_.hasLevel() && engine_.isPlaying(device).value_or(0) == -1;
+    const bool want = device != 0 && engine_.hasLevel() &&
+                      (player_.state.modPlaying || engine_.isPlaying(device).value_or(0) == -1);
     if (want == feeding_ || !window_) return;
     feeding_ = want;
     if (want) SetTimer(window_, kFeederTimer, kFeederMs, nullptr);

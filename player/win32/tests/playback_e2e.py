@@ -86,6 +86,11 @@ with Wine("player-playback") as wine:
     p.keys("B")
     check.equal(p.rows()[0], 3, "B selects the module row")
     check.that(p.sound_after(mark, 1.5) > LOUD, f"the module plays through dralvex.dll (rms {wine.sink_rms(mark):.3f})")
+    # The level feeder draws the engine's level into both picture areas (76 x 26 inside borders).
+    time.sleep(1.0)
+    bars, graph = p.lit("meters-bars", 10, 10, 76, 26), p.lit("meters-graph", 106, 10, 76, 26)
+    check.that(bars > 0.02 and graph > 0.02,
+               f"the level meter draws while the module plays (lit: bars {bars:.3f}, graph {graph:.3f})")
     check.that(wait_until(lambda: p.rows()[0] == 0, 8), "at the module's end the tick advances to the next entry")
 
     # Z: Back from row 0 stays on row 0; V: Stop.
@@ -96,6 +101,15 @@ with Wine("player-playback") as wine:
     p.keys("V")
     time.sleep(0.5)
     check.that(p.silent_for(1.5), "V stops")
+
+    # A double-click on a row plays it.
+    mark = wine.sink_size()
+    wine.driver("dblclick", "--caption", "Zorvak MP3", "--control", "ListBox", "40", "5")
+    time.sleep(0.5)
+    check.equal(p.rows()[0], 0, "a double-click selects the first row")
+    check.that(p.sound_after(mark, 2.0) > LOUD, "and plays it")
+    p.keys("V")
+    time.sleep(0.5)
 
     # Lower-case key codes: F9 (120 = 'x') plays.
     mark = wine.sink_size()

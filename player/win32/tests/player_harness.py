@@ -63,6 +63,23 @@ class Player:
         out = self.driver("scrollpos", "--control", "ScrollBar").stdout.strip()
         return int(out) if out.lstrip("-").isdigit() else -1
 
+    def origin(self) -> tuple[int, int]:
+        fields = dict(kv.split("=", 1) for kv in self.driver("rect").stdout.split())
+        x, y = fields["window"].split(",")[:2]
+        return int(x), int(y)
+
+    def lit(self, name: str, x: int, y: int, w: int, h: int) -> float:
+        """The share of pixels that are not black in a rectangle of the window, from a screenshot."""
+        ox, oy = self.origin()
+        shot = self.wine.screenshot(name)
+        r = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{ox + x}+{oy + y}", "+repage",
+                            "-colorspace", "Gray", "-threshold", "3%", "-format", "%[fx:mean]", "info:"],
+                           capture_output=True, text=True, check=False)
+        try:
+            return float(r.stdout.strip())
+        except ValueError:
+            return -1.0
+
     def alive(self) -> bool:
         return self.proc.poll() is None
 
