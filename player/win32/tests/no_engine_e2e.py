@@ -42,4 +42,15 @@ with Wine("player-no-engine") as wine:
 
     wine.driver("close", "--caption", "Zorvak MP3")
     check.equal(p.wait_exit(20), 0, "closed by the system, which shuts the missing engine down quietly")
+
+    # A sound file on the command line ("Open with"), its path holding spaces, plays at once.
+    spaced = wine.out / "my music" / "an arpeggio.wav"
+    spaced.parent.mkdir()
+    shutil.copy(files[0], spaced)
+    mark = wine.sink_size()
+    p = Player(wine, check, start_player(wine, check, wine.winpath(spaced), exe=alone / "orvel3.exe", cwd=alone))
+    check.that(p.sound_after(mark, 2.5) > 0.02, "orvel3.exe FILE plays the file, spaces and all")
+    check.equal(p.rows(), (-1, []), "and leaves the playlist empty")
+    p.press(103)
+    check.equal(p.wait_exit(20), 0, "the close button ends it")
 check.done()

@@ -63,12 +63,29 @@ with Wine("player-window") as wine:
     shot = wine.screenshot("layout")
     check.that(shot.exists() and shot.stat().st_size > 0, f"screenshot {shot}")
 
-    # Dragging by the body with real pointer events: the window follows the pointer's motion
-    # a fraction per move (offset in twips over twips per pixel) and never overshoots it.
     def window_at():
         f = dict(kv.split("=", 1) for kv in wine.driver("rect", "--caption", CAPTION).stdout.split())
         return tuple(map(int, f["window"].split(",")[:2]))
 
+    # The random check box is a picture button that stays down while set: its upper-left edge
+    # turns from light to dark (and its face takes the accent colour) until it is clicked again.
+    def edge_of_check1() -> str:
+        ox, oy = window_at()
+        shot = wine.screenshot("check1")
+        r = subprocess.run(["convert", str(shot), "-format", f"%[pixel:p{{{ox + 264 + 8},{oy + 104}}}]", "info:"],
+                           capture_output=True, text=True, check=False)
+        return r.stdout.strip()
+
+    up = edge_of_check1()
+    wine.driver("click", "--caption", CAPTION, "--id", "109")
+    time.sleep(0.5)
+    down = edge_of_check1()
+    wine.driver("click", "--caption", CAPTION, "--id", "109")
+    time.sleep(0.5)
+    check.that(up != down and edge_of_check1() == up, f"Check1 stays down while set ({up} -> {down} -> back)")
+
+    # Dragging by the body with real pointer events: the window follows the pointer's motion
+    # a fraction per move (offset in twips over twips per pixel) and never overshoots it.
     def pointer(*steps):
         for step in steps:
             subprocess.run(["xdotool", *map(str, step)], env=wine.env(), check=False)
