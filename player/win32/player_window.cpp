@@ -78,7 +78,7 @@ bool PlayerWindow::create(int showCommand) {
     composeBackBuffer();
     if (!createControls()) return false;
 
-    forward([&] { player_.load(); });
+    runEvent([&] { player_.load(); });
     // Start-up sizes both picture areas to 80 x 30 pixels, whatever the layout gave them.
     for (HWND area : {analyser_.window(), out_.window()})
         SetWindowPos(area, nullptr, 0, 0, kPictureWidth, kPictureHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -148,7 +148,7 @@ bool PlayerWindow::createControls() {
         if (font_) SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         if (c.icon) {
             // The icons carry 32- and 16-pixel images; the one nearest the button's face is drawn.
-            const int side = std::max(1, static_cast<int>(std::min(r.right - r.left, r.bottom - r.top)) - 2);
+            const int side = std::max(1, std::min<int>(r.right - r.left, r.bottom - r.top) - 2);
             iconSizes_[i] = side;
             icons_[i].reset(static_cast<HICON>(
                 LoadImageA(instance_, MAKEINTRESOURCEA(c.icon), IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
@@ -182,20 +182,20 @@ void PlayerWindow::openFromCommandLine(const std::string& file) {
     std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(dot + 1) : "";
     CharUpperBuffA(ext.data(), static_cast<DWORD>(ext.size()));
     if (ext == "M3U") {
-        forward([&] { player_.openWinampPlaylist(file); });
+        runEvent([&] { player_.openWinampPlaylist(file); });
         if (!player_.controls.rows.empty()) {
-            forward([&] { player_.selectRow(0); });
-            forward([&] { player_.listDoubleClick(); });
+            runEvent([&] { player_.selectRow(0); });
+            runEvent([&] { player_.listDoubleClick(); });
         }
     } else {
-        forward([&] { player_.playSong(file); });
+        runEvent([&] { player_.playSong(file); });
     }
 }
 
 void PlayerWindow::previewKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !window_) return;
     if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return;
-    forward([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
+    runEvent([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
     finishIfEnding();
 }
 
@@ -274,25 +274,25 @@ void PlayerWindow::onCommand(int id, int code) {
         HWND list = controls_[indexOf(kPlaylist)];
         if (code == LBN_SELCHANGE) {
             const int row = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-            forward([&] { player_.selectRow(row); }, false);
+            runEvent([&] { player_.selectRow(row); }, false);
         } else if (code == LBN_DBLCLK) {
-            forward([&] { player_.listDoubleClick(); });
+            runEvent([&] { player_.listDoubleClick(); });
         }
         return;
     }
     // An owner-drawn button reports a quick second click as a double-click: it is a click too.
     if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return;
     switch (id) {
-    case kPlay: forward([&] { player_.play(); }); break;
-    case kCommand5: forward([&] { player_.pause(); }); break;
-    case kCommand2: forward([&] { player_.stop(); }); break;
-    case kCommand4: forward([&] { player_.back(); }); break;
-    case kCommand6: forward([&] { player_.forward(); }); break;
-    case kCommand1: forward([&] { player_.open(); }); break;
-    case kCommand7: forward([&] { player_.newPlaylist(); }); break;
-    case kCommand8: forward([&] { player_.savePlaylist(); }); break;
-    case kCheck1: forward([&] { player_.randomSwitch(!player_.controls.randomChecked); }); break;
-    case kCommand3: forward([&] { player_.closeButton(); }); break;
+    case kPlay: runEvent([&] { player_.play(); }); break;
+    case kCommand5: runEvent([&] { player_.pause(); }); break;
+    case kCommand2: runEvent([&] { player_.stop(); }); break;
+    case kCommand4: runEvent([&] { player_.back(); }); break;
+    case kCommand6: runEvent([&] { player_.forward(); }); break;
+    case kCommand1: runEvent([&] { player_.open(); }); break;
+    case kCommand7: runEvent([&] { player_.newPlaylist(); }); break;
+    case kCommand8: runEvent([&] { player_.savePlaylist(); }); break;
+    case kCheck1: runEvent([&] { player_.randomSwitch(!player_.controls.randomChecked); }); break;
+    case kCommand3: runEvent([&] { player_.closeButton(); }); break;
     default: break;
     }
 }
@@ -317,7 +317,7 @@ void PlayerWindow::onHScroll(int code, int trackPos) {
     value = std::clamp(value, 0, 100);
     SetScrollPos(bar, SB_CTL, value, TRUE);
     if (value == shown) return;  // no change, no change event
-    forward([&] { player_.userSeek(value); });
+    runEvent([&] { player_.userSeek(value); });
 }
 
 void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
@@ -360,7 +360,7 @@ void PlayerWindow::onMouseMove(WPARAM keys, int x, int y) {
     if (keys & MK_LBUTTON) buttons |= kLeftButton;
     if (keys & MK_RBUTTON) buttons |= kRightButton;
     if (keys & MK_MBUTTON) buttons |= kMiddleButton;
-    forward([&] { player_.mouseMove(buttons, x, y); }, false);
+    runEvent([&] { player_.mouseMove(buttons, x, y); }, false);
 }
 
 LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -398,14 +398,14 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_LBUTTONUP:
         if (GetCapture() == window_) ReleaseCapture();
-        forward([&] { player_.mouseUp(kLeftButton); }, false);
+        runEvent([&] { player_.mouseUp(kLeftButton); }, false);
         return 0;
     case WM_TIMER:
-        if (wp == kTickTimer) forward([&] { player_.tick(); });
-        else if (wp == kFeederTimer) forward([&] { player_.meterTick(); }, false);
+        if (wp == kTickTimer) runEvent([&] { player_.tick(); });
+        else if (wp == kFeederTimer) runEvent([&] { player_.meterTick(); }, false);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wp) != WA_INACTIVE) forward([&] { player_.activate(); }, false);
+        if (LOWORD(wp) != WA_INACTIVE) runEvent([&] { player_.activate(); }, false);
         return 0;
     case WM_MOVE: {
         // Moved by someone else: take the new place as ours.
@@ -416,7 +416,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CLOSE:
         // Closed by the system: never cancelled.
-        forward([&] { player_.unload(); }, false);
+        runEvent([&] { player_.unload(); }, false);
         ending_ = true;
         return 0;
     case WM_DESTROY:

@@ -55,7 +55,7 @@ private:
 
     // Runs one core event, then draws what it changed and ends the program if it asked to.
     template <typename Event>
-    void forward(Event&& event, bool checkFeeder = true) {
+    void runEvent(Event&& event, bool checkFeeder = true) {
         event();
         sync(checkFeeder);
     }

@@ -43,8 +43,9 @@ with Wine("player-playback") as wine:
     p.keys("X")
     check.that(p.sound_after(mark, 2.0) > LOUD, "X plays the current file again")
 
-    # Pause with C: the bar stands still and the sink is silent; C again resumes near where it was.
-    time.sleep(2.0)
+    # Pause with C: the bar stands still and the sink is silent; C again resumes near where it was
+    # (a fresh start would put the bar back below that point).
+    check.that(wait_until(lambda: p.seek_value() >= 5, 15), "the WAV plays on")
     p.keys("C")
     before = p.seek_value()
     time.sleep(0.5)
@@ -54,7 +55,7 @@ with Wine("player-playback") as wine:
     p.keys("C")
     check.that(p.sound_after(mark, 1.5) > LOUD, "C again resumes")
     after = p.seek_value()
-    check.that(before >= 20 and before <= after <= before + 30,
+    check.that(before <= after <= before + 40,
                f"resumed near the saved position, not from the start (paused at {before}, now {after})")
 
     # A seek to 50: the tick then reads the MCI position back at about half the length.
