@@ -29,6 +29,14 @@ LAYOUT = {
 }
 
 with Wine("player-window") as wine:
+    # What the shell shows of the file: version information and the manifest it runs under.
+    image = wine.exe("orvel3.exe").read_bytes()
+    for text in ("Zorvak MP3 player", "3.0.0.0", "orvel3.exe"):
+        check.that(text.encode("utf-16-le") in image, f"version information holds {text!r}")
+    check.that(b"Microsoft.Windows.Common-Controls" in image and b'version="6.0.0.0"' in image,
+               "the manifest asks for common controls 6")
+    check.that(b"<dpiAware" in image, "the manifest states DPI awareness")
+
     proc = start_player(wine, check)
 
     r = wine.driver("rect", "--caption", CAPTION)
