@@ -405,7 +405,14 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         else if (wp == kFeederTimer) runEvent([&] { player_.meterTick(); }, false);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wp) != WA_INACTIVE) runEvent([&] { player_.activate(); }, false);
+        if (LOWORD(wp) == WA_INACTIVE) {
+            // Give the focus back where it was when the window comes back, as dialogs do.
+            HWND f = GetFocus();
+            if (f && IsChild(window_, f)) focus_ = f;
+        } else {
+            runEvent([&] { player_.activate(); }, false);
+            SetFocus(focus_ && IsWindow(focus_) ? focus_ : controls_[indexOf(kPlaylist)]);
+        }
         return 0;
     case WM_MOVE: {
         // Moved by someone else: take the new place as ours.

@@ -84,6 +84,7 @@ private:
     std::array<int, std::size(kControls)> iconSizes_{};
     PictureArea analyser_, out_;
     HWND tooltip_ = nullptr;
+    HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
     orvel::win32::UniqueGdiObject font_;
     orvel::win32::UniqueGdiObject skin_;
     orvel::win32::UniqueGdiObject backBitmap_;

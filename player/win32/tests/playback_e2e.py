@@ -2,6 +2,7 @@
 MCI into the sink, Stop, Pause and resume, a seek, MIDI, a module through dralvex.dll that the
 tick follows to the next entry, the keys Z X C V B sent to the list box, and the close button."""
 import os
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -116,6 +117,14 @@ with Wine("player-playback") as wine:
     mark = wine.sink_size()
     p.keys("120")
     check.that(p.sound_after(mark, 2.0) > LOUD, "F9, whose code is that of 'x', plays")
+
+    # A real key press from the X keyboard: the focused control (the list, at start-up) gets it,
+    # and key preview acts on it first.
+    p.keys("V")
+    time.sleep(0.5)
+    mark = wine.sink_size()
+    subprocess.run(["xdotool", "key", "x"], env=wine.env(), check=False)
+    check.that(p.sound_after(mark, 2.0) > LOUD, "a real X key press plays")
 
     # The close button: playback stops and the process ends.
     p.press(CLOSE)
