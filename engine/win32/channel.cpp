@@ -219,7 +219,13 @@ int Channel::level() {
 
 void Channel::run() {
   orvel::win32::UniqueKernelHandle done(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-  if (!done) return;
+  if (!done) {
+    // No thread to wait for: commands must not sit out their timeout.
+    Lock l(lock_);
+    quit_ = true;
+    WakeAllConditionVariable(&caughtUp_);
+    return;
+  }
   Device device(done.get());
   uint32_t seen = 0;
   for (;;) {
