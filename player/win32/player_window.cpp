@@ -401,6 +401,8 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         runEvent([&] { player_.mouseUp(kLeftButton); }, false);
         return 0;
     case WM_TIMER:
+        // A dialog opened by an action pumps messages; the tick must not run inside that action.
+        if (running_ > 0) return 0;
         if (wp == kTickTimer) runEvent([&] { player_.tick(); });
         else if (wp == kFeederTimer) runEvent([&] { player_.meterTick(); }, false);
         return 0;

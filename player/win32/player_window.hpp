@@ -56,7 +56,9 @@ private:
     // Runs one core event, then draws what it changed and ends the program if it asked to.
     template <typename Event>
     void runEvent(Event&& event, bool checkFeeder = true) {
+        ++running_;
         event();
+        --running_;
         sync(checkFeeder);
     }
     void sync(bool checkFeeder);
@@ -70,6 +72,7 @@ private:
     bool ending_ = false;
     bool destroying_ = false;
     bool feeding_ = false;
+    int running_ = 0;  // events under way: above 0 while a modal dialog of one pumps messages
     std::size_t shownRows_ = 0;
 
     SystemMci mci_;

@@ -55,7 +55,16 @@ with Wine("player-dialogs") as wine:
     selected, rows = p.rows()
     check.equal(rows, [f.name for f in files] + [mp3.name], "choosing an MP3 adds its row at the end")
     check.equal(selected, -1, "and leaves the selection alone")
-    check.that(p.sound_after(mark, 3.0) > 0.02, f"the chosen MP3 plays at once (rms {wine.sink_rms(mark):.3f})")
+    check.that(p.sound_after(mark, 1.5) > 0.02, f"the chosen MP3 plays at once (rms {wine.sink_rms(mark):.3f})")
+
+    # While a dialog of an action is open, the tick waits: the bar stands still, then moves on.
+    p.press(OPEN)
+    wine.driver("wait", "--caption", DIALOG, "--timeout", "20000")
+    held = p.seek_value()
+    time.sleep(2.2)
+    check.equal(p.seek_value(), held, "no tick runs inside the Open action")
+    choose(p, None)
+    check.that(wait_until(lambda: p.seek_value() != held, 3), "after the dialog the tick moves the bar again")
 
     saved = wine.out / "saved.m3u"
     p.press(SAVE)
