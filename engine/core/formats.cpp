@@ -6,8 +6,8 @@
 namespace dralvex {
 
 Format formatOf(std::string_view path) {
-  size_t slash = path.find_last_of("\\/");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::string_view name = path;
+  if (size_t slash = path.find_last_of("\\/"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || name.size() - dot != 4) return Format::Module;
   char ext[3];

@@ -4,9 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <vector>
+#include <new>
 
 #include "channel.hpp"
 #include "module_decoder.hpp"
@@ -16,19 +17,20 @@
 namespace dralvex {
 namespace {
 
+using Channels = std::map<int32_t, std::shared_ptr<Channel>>;
+
+// Constant-initialised and trivially destroyed: a program that exits without Kill (as the
+// player's close button does) must not have its handles torn down after the loader has
+// already ended their threads, so the table is never freed, only emptied by Kill.
 struct Library {
   SRWLOCK lock = SRWLOCK_INIT;
   bool ready = false;
   int32_t next = 1;
-  std::map<int32_t, std::shared_ptr<Channel>> channels;
+  Channels* channels = nullptr;  // made by the first Init
 };
+constinit Library g_library;
 
-// Never destroyed: a program that exits without Kill (as the player's close button does) must
-// not have its handles torn down after the loader has already ended their threads.
-Library& library() {
-  static Library* l = new Library;
-  return *l;
-}
+Library& library() { return g_library; }
 
 // The channel behind `handle`, kept alive for the call even if another thread runs Kill.
 std::shared_ptr<Channel> find(int32_t handle) {
@@ -36,8 +38,8 @@ std::shared_ptr<Channel> find(int32_t handle) {
   AcquireSRWLockShared(&lib.lock);
   std::shared_ptr<Channel> c;
   if (lib.ready) {
-    auto it = lib.channels.find(handle);
-    if (it != lib.channels.end()) c = it->second;
+    auto it = lib.channels->find(handle);
+    if (it != lib.channels->end()) c = it->second;
   }
   ReleaseSRWLockShared(&lib.lock);
   return c;
@@ -72,7 +74,8 @@ int32_t DRALVEX_CALL ZVAudiereInit(void) {
   return dralvex::guarded([] {
     dralvex::Library& lib = dralvex::library();
     AcquireSRWLockExclusive(&lib.lock);
-    lib.ready = true;
+    if (!lib.channels) lib.channels = new (std::nothrow) dralvex::Channels;
+    lib.ready = lib.channels != nullptr;
     ReleaseSRWLockExclusive(&lib.lock);
     // Early, so the first Play does not pay for it.
     dralvex::bindModuleLibrary();
@@ -93,9 +96,9 @@ int32_t DRALVEX_CALL ZVAudiereCreateHandle(void) {
       while (id == 0) {
         int32_t candidate = lib.next;
         lib.next = candidate == INT32_MAX ? 1 : candidate + 1;
-        if (!lib.channels.count(candidate)) id = candidate;
+        if (!lib.channels->count(candidate)) id = candidate;
       }
-      lib.channels.emplace(id, c);
+      lib.channels->emplace(id, c);
     }
     ReleaseSRWLockExclusive(&lib.lock);
     return id;  // when not ready, `c` ends its thread here, outside the lock
@@ -142,10 +145,10 @@ int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle) {
     std::shared_ptr<Channel> c;
     AcquireSRWLockExclusive(&lib.lock);
     if (lib.ready) {
-      auto it = lib.channels.find(handle);
-      if (it != lib.channels.end()) {
+      auto it = lib.channels->find(handle);
+      if (it != lib.channels->end()) {
         c = std::move(it->second);
-        lib.channels.erase(it);
+        lib.channels->erase(it);
       }
     }
     ReleaseSRWLockExclusive(&lib.lock);
@@ -156,13 +159,19 @@ int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle) {
 int32_t DRALVEX_CALL ZVAudiereKill(void) {
   return dralvex::guarded([] {
     dralvex::Library& lib = dralvex::library();
-    std::map<int32_t, std::shared_ptr<Channel>> gone;
+    dralvex::Channels gone;
     AcquireSRWLockExclusive(&lib.lock);
     lib.ready = false;
-    gone.swap(lib.channels);
+    if (lib.channels) gone.swap(*lib.channels);
     ReleaseSRWLockExclusive(&lib.lock);
     return 1;  // every channel's thread ends as `gone` goes, outside the lock
   });
 }
 
 }  // extern "C"
+
+// Every export is guarded, so nothing reaches std::terminate: the library's verbose handler,
+// whose symbol demangler is a large part of a small DLL, is replaced by a plain abort.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx

@@ -5,8 +5,6 @@
 
 #include <xmp.h>
 
-#include <atomic>
-#include <mutex>
 
 #include "beside.hpp"
 
@@ -27,13 +25,13 @@ struct ModuleLibrary {
 };
 
 ModuleLibrary g_xmp;
-std::atomic<bool> g_bound{false};
-std::once_flag g_bindOnce;
+bool g_bound = false;  // written once, inside the one-time initialisation
+INIT_ONCE g_bindOnce = INIT_ONCE_STATIC_INIT;
 
-void bindOnce() {
+BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
   // Kept for the life of the process: contexts may outlive a Kill/Init pair.
   HMODULE dll = loadBesideThisModule("libxmp.dll");
-  if (!dll) return;
+  if (!dll) return TRUE;
   ModuleLibrary l{};
   bool ok = bindExport(dll, l.create_context, "xmp_create_context") &&
             bindExport(dll, l.free_context, "xmp_free_context") && bindExport(dll, l.load_module, "xmp_load_module") &&
@@ -42,10 +40,11 @@ void bindOnce() {
             bindExport(dll, l.end_player, "xmp_end_player") && bindExport(dll, l.release_module, "xmp_release_module");
   if (!ok) {
     FreeLibrary(dll);
-    return;
+    return TRUE;
   }
   g_xmp = l;
   g_bound = true;
+  return TRUE;
 }
 
 class ModuleDecoder final : public Decoder {
@@ -106,7 +105,7 @@ class ModuleDecoder final : public Decoder {
 }  // namespace
 
 bool bindModuleLibrary() {
-  std::call_once(g_bindOnce, bindOnce);
+  InitOnceExecuteOnce(&g_bindOnce, bindOnce, nullptr, nullptr);
   return g_bound;
 }
 

@@ -7,8 +7,6 @@
 
 #include <mpg123.h>
 
-#include <atomic>
-#include <mutex>
 
 #include "beside.hpp"
 
@@ -37,12 +35,12 @@ struct MpegLibrary {
 };
 
 MpegLibrary g_mpg;
-std::atomic<bool> g_bound{false};
-std::once_flag g_bindOnce;
+bool g_bound = false;  // written once, inside the one-time initialisation
+INIT_ONCE g_bindOnce = INIT_ONCE_STATIC_INIT;
 
-void bindOnce() {
+BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
   HMODULE dll = loadBesideThisModule("libmpg123-0.dll");  // kept for the life of the process
-  if (!dll) return;
+  if (!dll) return TRUE;
   MpegLibrary l{};
   bool ok = bindExport(dll, l.create, DRALVEX_NAME(mpg123_new)) &&
             bindExport(dll, l.destroy, DRALVEX_NAME(mpg123_delete)) &&
@@ -57,10 +55,11 @@ void bindOnce() {
             bindExport(dll, l.tell, DRALVEX_NAME(mpg123_tell)) && bindExport(dll, l.close, DRALVEX_NAME(mpg123_close));
   if (!ok) {
     FreeLibrary(dll);
-    return;
+    return TRUE;
   }
   g_mpg = l;
   g_bound = true;
+  return TRUE;
 }
 
 class MpegDecoder final : public Decoder {
@@ -102,7 +101,7 @@ class MpegDecoder final : public Decoder {
 }  // namespace
 
 bool bindMpegLibrary() {
-  std::call_once(g_bindOnce, bindOnce);
+  InitOnceExecuteOnce(&g_bindOnce, bindOnce, nullptr, nullptr);
   return g_bound;
 }
 
