@@ -8,8 +8,9 @@ foreach(var PACKAGE CACHE DEST)
 endforeach()
 
 file(MAKE_DIRECTORY ${CACHE})
-# Both win presets may build at once: one downloads, the other waits.
-file(LOCK ${CACHE}/${PACKAGE}.lock GUARD PROCESS TIMEOUT 900)
+# Builds of both presets, and of several packages, may get here at once: one apt-get at a
+# time, and a package that one of them fetched is not fetched again.
+file(LOCK ${CACHE}/fetch.lock GUARD PROCESS TIMEOUT 900)
 
 file(GLOB dsc ${CACHE}/${PACKAGE}_*.dsc)
 if(NOT dsc)
