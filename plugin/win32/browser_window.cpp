@@ -73,7 +73,6 @@ public:
 
     BrowserOutcome run() {
         ::ShowWindow(hwnd_, SW_SHOWNORMAL);
-        ::SetForegroundWindow(hwnd_);
         ::SetFocus(drives_);
         MSG msg;
         while (running_) {

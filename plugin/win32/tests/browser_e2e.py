@@ -1,8 +1,9 @@
 """pathfinch under Wine: the engine stand-in runs the command, the test driver plays the player in
 the real browser windows (keys in the file list, the button, the title bar)."""
+import atexit
 import time
 
-from finch_e2e import game_folder, regsvr32, sections
+from finch_e2e import game_folder, keep_desktop, regsvr32, sections
 from wine_harness import Check, Wine
 
 check = Check()
@@ -19,6 +20,17 @@ def driver(wine, *args, timeout=60):
 
 with Wine("plugin-browser") as wine:
     game = game_folder(wine)
+    # A drive that is there when the window lists the drives and gone when it is chosen, as a
+    # drive without a medium is.
+    medium = wine.out / "medium"
+    medium.mkdir()
+    bad_drive = wine.prefix / "dosdevices" / "q:"
+    if bad_drive.is_symlink() or bad_drive.exists():
+        bad_drive.unlink()
+    bad_drive.symlink_to(medium)
+    atexit.register(bad_drive.unlink, missing_ok=True)  # the prefix is shared with other tests
+    keeper = keep_desktop(wine)  # after the drive exists: the system reads its drives once
+    time.sleep(2)
     for name in ["d.txt", "b.txt", "a.txt", "c.txt", ".hidden.txt"]:
         (game / name).write_text(name)
     (game / "maps").mkdir()
@@ -27,9 +39,8 @@ with Wine("plugin-browser") as wine:
               'exec pathfinch("p", "true")', "vars",
               'exec pathfinch("q", "False")', "vars",
               'exec pathfinch("r", "TRUE")', "vars",
+              'exec pathfinch("s", "true")', "vars",
               "release"]
-    # The desktop comes up with the first windowed program; two starting at once can stall it.
-    driver(wine, "gone", "--caption", "no such window", "--timeout", "100")
     path = wine.out / "browser.script"
     path.write_bytes(("\r\n".join(script) + "\r\n").encode())
     engine = wine.start(wine.exe("finch_engine.exe"), wine.winpath(path), cwd=game)
@@ -66,6 +77,24 @@ with Wine("plugin-browser") as wine:
     time.sleep(0.5)
     check.equal(driver(wine, "close", "--caption", MULTI)[0], 0, "title-bar close sent")
 
+    # A drive that cannot be shown: the "No Data" box; OK tries again, Cancel goes back.
+    code, _ = driver(wine, "wait", "--caption", MULTI, "--timeout", "30000")
+    medium.rmdir()
+    driver(wine, "key", "--caption", MULTI, "--id", "101", UP)
+    code, text = driver(wine, "msgbox", "--caption", "No Data", "--timeout", "20000", "ok")
+    check.that(code == 0 and text.startswith("Error: ") and len(text.split(": ")) >= 3,
+               f"changing to a drive that fails shows the number and text: {text!r}")
+    print("No Data box: " + text, flush=True)
+    code, again = driver(wine, "msgbox", "--caption", "No Data", "--timeout", "20000", "cancel")
+    check.that(code == 0 and again == text, "OK tries again and the box comes again")
+    # Back on the current drive, the same key reaches the failing drive once more (from q: it
+    # would have gone on to c: without a box).
+    time.sleep(0.5)
+    driver(wine, "key", "--caption", MULTI, "--id", "101", UP)
+    code, third = driver(wine, "msgbox", "--caption", "No Data", "--timeout", "20000", "cancel")
+    check.that(code == 0 and third == text, "Cancel put the drive list back on the drive of the folder shown")
+    driver(wine, "button", "--caption", MULTI, "--id", BUTTON)
+
     try:
         out, err = engine.communicate(timeout=60)
     except Exception:
@@ -85,5 +114,9 @@ with Wine("plugin-browser") as wine:
     check.equal(got.get('exec pathfinch("r", "TRUE")'), ["= bool:-1 | dt=0 lit= num=0"], "title-bar close: 0 files")
     r_vars = vars_sections[2] if len(vars_sections) > 2 else []
     check.that(not any(v.startswith("var r[1]") for v in r_vars), f"title-bar close: no file variable set: {r_vars}")
+    check.equal(got.get('exec pathfinch("s", "true")'), ["= bool:-1 | dt=0 lit= num=0"], "after the failed drive change: 0")
+    check.equal(vars_sections[3][:1] if len(vars_sections) > 3 else None, [f"var s[0]={gamew}"],
+                "after the failed drive change the folder is still the game folder")
     regsvr32(wine, game / "plugin" / "finchplug.dll", unregister=True)
+    wine.stop(keeper)
 check.done()
