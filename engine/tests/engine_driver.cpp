@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dralvex.h"
 #include "win32/unique_handle.hpp"
@@ -73,6 +75,32 @@ void hammer(const Engine& e, int32_t h, const std::string& path, int count, unsi
   }
 }
 
+// Two threads hammer one handle while a third keeps asking it questions; with `killAfterMs`
+// the main thread shuts the library down in the middle of it. Answers the count of calls.
+long race(const Engine& e, int32_t h, const std::string& path, int count, int killAfterMs) {
+  std::vector<std::thread> threads;
+  for (unsigned seed : {11u, 12u}) threads.emplace_back([&, seed] { hammer(e, h, path, count, seed); });
+  long asked = 0;
+  bool done = false;
+  threads.emplace_back([&] {
+    while (!__atomic_load_n(&done, __ATOMIC_ACQUIRE)) {
+      e.isPlaying(h);
+      e.getPosition(h);
+      e.getLevel(h);
+      ++asked;
+    }
+  });
+  if (killAfterMs >= 0) {
+    Sleep(killAfterMs);
+    e.kill();
+  }
+  threads[0].join();
+  threads[1].join();
+  __atomic_store_n(&done, true, __ATOMIC_RELEASE);
+  threads[2].join();
+  return 2L * count + asked * 3;
+}
+
 // Answers one command line; false ends the driver.
 bool run(const Engine& e, HMODULE dll, const std::string& line) {
   std::istringstream in(line);
@@ -111,6 +139,10 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
     in >> seed;
     hammer(e, h, restOfLine(), a, seed);
     std::printf("= 0\n");
+  } else if (cmd == "race" && (in >> h >> a)) {
+    int killAfter = -1;
+    in >> killAfter;
+    std::printf("= %ld\n", race(e, h, restOfLine(), a, killAfter));
   } else if (cmd == "counts") {
     // A leak per call shows as growth of these: the lowest free handle slot (handle tables
     // hand out the lowest free one, so it climbs with every handle left open), the number

@@ -1,6 +1,7 @@
 """dralvex.dll under Wine, hammered: 10,000 Play/Stop/SetPosition calls from one thread leave
-no handles or memory behind and the handle still plays; the library survives being unloaded
-without Kill and the program exiting while it plays."""
+no handles or memory behind and the handle still plays; several threads calling at once,
+even with Kill in the middle, break nothing; the library survives being unloaded without
+Kill and the program exiting while it plays."""
 from __future__ import annotations
 
 import sys
@@ -44,6 +45,20 @@ def main() -> None:
             ok, _ = s.wait_until(f"playing {h}", 0, 60)
             check.that(ok and wine.sink_rms(before) > 0.02, f"and is heard to its end (RMS {wine.sink_rms(before):.3f})")
             check.equal(s.call("kill"), 1, "Kill after the hammer")
+
+            # Threads at once: two hammering one handle, one asking it questions.
+            s.call("init")
+            h = s.call("create")
+            calls = s.call(f"race {h} 1500 -1 {path}")
+            check.that(s.alive() and calls > 3000, f"three threads on one handle: {calls} calls, no crash")
+            check.equal([s.call(f"play {h} {path}"), s.call(f"playing {h}")], [1, -1], "the handle plays afterwards")
+            # The same with Kill arriving from a fourth thread halfway.
+            calls = s.call(f"race {h} 1500 300 {path}")
+            check.that(s.alive(), f"Kill while three threads call: {calls} calls, no crash")
+            check.equal([s.call(f"playing {h}"), s.call(f"play {h} {path}"), s.call("create")], [0, 0, 0],
+                        "after that Kill the handle is gone")
+            check.equal([s.call("init"), s.call(f"play {s.call('create')} {path}")], [1, 1], "and Init starts afresh")
+            s.call("kill")
         finally:
             check.equal(s.close(), 0, "driver exits cleanly")
 
