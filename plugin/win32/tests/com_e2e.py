@@ -116,16 +116,18 @@ with Wine("plugin-com", display=False) as wine:
         'vexec gamepath()',  # references passed as script clients pass them
         "terminate",
         'exec direxist("data")',
-        "debug",
         "callbacks",  # the second object replaces the first
-        "exec gamepath(1)",
-        "debug",
+        "exec gamepath(1)", "debug",
+        "thread none gamepath()",  # another thread starts with no callbacks
+        "thread callbacks gamepath()",  # its own, released when that thread ends
+        "exec gamepath(2)", "debug",  # this thread keeps the second object
+        "nocallbacks",  # a null reference empties callbacks
+        "exec gamepath()",
+        "callbacks",
         "release",
         "canunload",
     ]
     got, lines = run_engine(wine, script, "session", cwd=game)
-    answers = {}
-    seq = iter(got)
     expect_simple = {
         "new": ["created"], "canunload": ["canunload S_FALSE"],
         "version": ["= text:1.0.0"], "description": ["= text:GetOpenFilename"],
@@ -138,35 +140,45 @@ with Wine("plugin-com", display=False) as wine:
                                           " | dt=99 lit=old num=9.5"],
         "callbacks": ["callbacks 1"], "failset k[2]": ["ok"],
     }
+    check.equal([a for a, _ in got[: len(expect_simple)]], list(expect_simple), "the session's first actions ran")
     for action, out in got[: len(expect_simple)]:
-        if action in expect_simple:
-            want = expect_simple[action]
-            if action.startswith("exec"):
-                check.equal(out, want, "Kavlen_Execute before setCallbacks fails, references untouched")
-            else:
-                check.equal(out, want, action)
+        if action.startswith("exec"):
+            check.equal(out, expect_simple[action], "Kavlen_Execute before setCallbacks fails, references untouched")
+        else:
+            check.equal(out, expect_simple.get(action), action)
     rest = got[len(expect_simple):]
     for i, (line, result, debug, variables) in enumerate(table):
         (a1, exec_out), (_, debug_out), (_, vars_out) = rest[3 * i: 3 * i + 3]
         check.equal(exec_out, [f"= {result}"] if not result.startswith("error") else [result], line)
         check.equal([d[len("debug "):] for d in debug_out if d.startswith("debug ")], debug, f"{line}: debug output")
         check.equal([v[len("var "):] for v in vars_out if v.startswith("var ")], variables, f"{line}: variables")
+    not_set = "error 0x80020009 scode=0x800A005B source=Pathfinch desc=Object variable not set | dt=99 lit=old num=9.5"
+    tail_expected = [
+        ("vexec gamepath()", [f"= bool:-1 | dt=1 lit={gamew} num=0"], "VT_BYREF|VT_VARIANT references are written back"),
+        ("terminate", ["= empty"], "Plugin_Terminate"),
+        ('exec direxist("data")', ["= bool:-1 | dt=0 lit= num=1"], "after Plugin_Terminate the stored callbacks still serve"),
+        ("callbacks", ["engine object 1 freed", "callbacks 2"], "the second setCallbacks releases the first object"),
+        ("exec gamepath(1)", ["= bool:-1 | dt=0 lit= num=0"], "gamepath with an element answers 0"),
+        ("debug", ["debug [2] GamePath() requires no data elements-- gamepath(1)", "end"], "later commands use the second object"),
+        ("thread none gamepath()", ["created", not_set, "released", "thread ended"],
+         "on another thread callbacks start empty"),
+        ("thread callbacks gamepath()",
+         ["created", "callbacks 101", f"= bool:-1 | dt=1 lit={gamew} num=0", "released", "engine object 101 freed", "thread ended"],
+         "another thread's own callbacks serve it and are released when that thread ends"),
+        ("exec gamepath(2)", ["= bool:-1 | dt=0 lit= num=0"], "this thread's callbacks survive the other thread"),
+        ("debug", ["debug [2] GamePath() requires no data elements-- gamepath(2)", "end"], "still the second object"),
+        ("nocallbacks", ["engine object 2 freed", "callbacks 0"], "a null setCallbacks releases the held object"),
+        ("exec gamepath()", [not_set], "after a null setCallbacks commands fail again"),
+        ("callbacks", ["callbacks 3"], "a third object is taken"),
+        ("release", ["released"], "the client releases the object"),
+        # The callbacks reference outlives the object; it goes when COM unloads the library.
+        ("canunload", ["canunload S_OK", "engine object 3 freed"],
+         "DllCanUnloadNow answers S_OK after the release; the unload releases the thread's callbacks"),
+    ]
     tail = rest[3 * len(table):]
-    tail_actions = [a for a, _ in tail]
-    tail_out = {a: o for a, o in tail}
-    check.equal(tail_out.get("vexec gamepath()"), [f"= bool:-1 | dt=1 lit={gamew} num=0"],
-                "VT_BYREF|VT_VARIANT references are written back")
-    check.equal(tail_out.get('exec direxist("data")'), ["= bool:-1 | dt=0 lit= num=1"],
-                "after Plugin_Terminate the stored callbacks still serve")
-    second = [o for a, o in tail if a == "callbacks"]
-    check.equal(second, [["engine object 1 freed", "callbacks 2"]], "the second setCallbacks releases the first object")
-    debugs = [o for a, o in tail if a == "debug"]
-    check.equal(debugs[-1] if debugs else None, ["debug [2] GamePath() requires no data elements-- gamepath(1)", "end"],
-                "later commands use the second object")
-    last = tail_out.get("canunload") or []
-    check.equal(last[:1], ["canunload S_OK"], "DllCanUnloadNow answers S_OK after the release")
-    # The callbacks reference outlives the object; it goes when COM unloads the library.
-    check.equal(last[1:], ["engine object 2 freed"], "the thread's callbacks are released when the library unloads")
+    check.equal([a for a, _ in tail], [a for a, _, _ in tail_expected], "the session's last actions ran")
+    for (action, out), (_, want, what) in zip(tail, tail_expected):
+        check.equal(out, want, what)
     check.that(not any(l.startswith("violation") for l in lines),
                "every callback invoked as a method with by-reference arguments: "
                + str([l for l in lines if l.startswith("violation")]))

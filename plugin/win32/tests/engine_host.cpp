@@ -7,6 +7,7 @@
 //   exec LINE          Kavlen_Execute with the engine's own typed references
 //   vexec LINE         the same with VT_BYREF|VT_VARIANT references, as script clients pass them
 //   query NAME | plugtype N | version | description | init | terminate | menu N | fight | inform
+//   thread [callbacks] LINE   the same on a new apartment thread, which then ends
 //   failset NAME       CBSetString fails (a bare failure HRESULT) for that variable name
 //   vars | debug       print the script variables / debug messages so far, then forget them
 //   typelib DLL | fileversion DLL
@@ -22,6 +23,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -219,6 +221,9 @@ struct Arg {
 
 class Engine {
 public:
+    explicit Engine(int objectsBefore = 0) : objects_(objectsBefore) {}
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
     ~Engine() {
         if (plugin_) plugin_->Release();
     }
@@ -258,6 +263,7 @@ public:
         if (command == "typelib") return dumpTypeLib(rest);
         if (command == "fileversion") return fileVersion(rest);
         if (command.rfind("bench", 0) == 0) return bench(command, rest);
+        if (command == "thread") return onThread(rest);
         say("unknown command");
     }
 
@@ -622,6 +628,27 @@ private:
         std::printf("seconds %.6f\n", static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart));
         state_.vars.clear();
         say("end");
+    }
+
+    // Another apartment thread: its own object (callback objects numbered from 100), with or
+    // without its own setCallbacks, one command, then the thread ends.
+    void onThread(const std::wstring& rest) {
+        const size_t space = rest.find(L' ');
+        const bool withCallbacks = rest.substr(0, space) == L"callbacks";
+        const std::wstring line = space == std::wstring::npos ? L"" : rest.substr(space + 1);
+        std::thread worker([&] {
+            if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return;
+            {
+                Engine engine(100);
+                engine.run("new", L"");
+                if (withCallbacks) engine.run("callbacks", L"");
+                engine.run("exec", line);
+                engine.run("release", L"");
+            }
+            CoUninitialize();
+        });
+        worker.join();
+        say("thread ended");
     }
 
     IDispatch* plugin_ = nullptr;
