@@ -83,6 +83,11 @@ public:
                 break;
             }
             if (got < 0) break;
+            // Enter opens the chosen folder too, before the dialog keys turn it into IDOK.
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && msg.hwnd == folders_) {
+                openSelectedFolder();
+                continue;
+            }
             if (hwnd_ && ::IsDialogMessageW(hwnd_, &msg)) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
@@ -169,9 +174,13 @@ private:
         } else if (id == kDriveList && code == CBN_SELCHANGE) {
             onDriveChange();
         } else if (id == kFolderList && code == LBN_DBLCLK) {
-            const auto row = ::SendMessageW(folders_, LB_GETCURSEL, 0, 0);
-            if (row >= 0 && static_cast<size_t>(row) < folderRows_.size()) setFolder(folderRows_[static_cast<size_t>(row)]);
+            openSelectedFolder();
         }
+    }
+
+    void openSelectedFolder() {
+        const auto row = ::SendMessageW(folders_, LB_GETCURSEL, 0, 0);
+        if (row >= 0 && static_cast<size_t>(row) < folderRows_.size()) setFolder(folderRows_[static_cast<size_t>(row)]);
     }
 
     void fillDrives() {

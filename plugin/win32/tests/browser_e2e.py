@@ -34,12 +34,15 @@ with Wine("plugin-browser") as wine:
     for name in ["d.txt", "b.txt", "a.txt", "c.txt", ".hidden.txt"]:
         (game / name).write_text(name)
     (game / "maps").mkdir()
+    (game / "maps" / "town.map").write_text("town")
+    (game / "maps" / "cave.map").write_text("cave")
     check.equal(regsvr32(wine, game / "plugin" / "finchplug.dll"), 0, "regsvr32 registers")
     script = ["new", "callbacks",
               'exec pathfinch("p", "true")', "vars",
               'exec pathfinch("q", "False")', "vars",
               'exec pathfinch("r", "TRUE")', "vars",
               'exec pathfinch("s", "true")', "vars",
+              'exec pathfinch("t", "true")', "vars",
               "release"]
     path = wine.out / "browser.script"
     path.write_bytes(("\r\n".join(script) + "\r\n").encode())
@@ -95,6 +98,17 @@ with Wine("plugin-browser") as wine:
     check.that(code == 0 and third == text, "Cancel put the drive list back on the drive of the folder shown")
     driver(wine, "button", "--caption", MULTI, "--id", BUTTON)
 
+    # A file chosen, then another folder opened from the folder list: only what is chosen in
+    # the folder finally shown counts.
+    code, _ = driver(wine, "wait", "--caption", MULTI, "--timeout", "30000")
+    driver(wine, "key", "--caption", MULTI, "--id", FILE_LIST, SPACE)
+    driver(wine, "key", "--caption", MULTI, "--id", "102", DOWN, "0x0D")
+    time.sleep(0.5)
+    driver(wine, "key", "--caption", MULTI, "--id", FILE_LIST, DOWN, SPACE)
+    time.sleep(0.5)
+    wine.screenshot("other-folder")
+    driver(wine, "button", "--caption", MULTI, "--id", BUTTON)
+
     try:
         out, err = engine.communicate(timeout=60)
     except Exception:
@@ -117,6 +131,11 @@ with Wine("plugin-browser") as wine:
     check.equal(got.get('exec pathfinch("s", "true")'), ["= bool:-1 | dt=0 lit= num=0"], "after the failed drive change: 0")
     check.equal(vars_sections[3][:1] if len(vars_sections) > 3 else None, [f"var s[0]={gamew}"],
                 "after the failed drive change the folder is still the game folder")
+    check.equal(got.get('exec pathfinch("t", "true")'), ["= bool:-1 | dt=0 lit= num=1"],
+                "after opening another folder: one file")
+    check.equal(vars_sections[4] if len(vars_sections) > 4 else None,
+                [f"var t[0]={gamew}\\maps", "var t[1]=town.map", "end"],
+                "[0] the folder finally shown, and only the file chosen there")
     regsvr32(wine, game / "plugin" / "finchplug.dll", unregister=True)
     wine.stop(keeper)
 check.done()
