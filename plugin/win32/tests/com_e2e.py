@@ -34,6 +34,9 @@ with Wine("plugin-com", display=False) as wine:
     for name in ["b.txt", "A.txt", "c.TXT", "notes.text", "noext", "archive.tar.gz", ".hidden.txt", "ñandú.txt"]:
         (data / name).write_text(name)
     (data / "sub").mkdir()
+    # Wine keeps the system attribute in an extended attribute of the file.
+    (data / "system.txt").write_text("system")
+    os.setxattr(data / "system.txt", "user.DOSATTRIB", b"0x4")
     # Beyond MAX_PATH: a folder chain of about 300 characters holding one file.
     deep = data
     for i in range(6):
@@ -67,6 +70,8 @@ with Wine("plugin-com", display=False) as wine:
     table = [
         # (command line, result line after "=", debug messages, variables)
         ('fileexist("data\\b.txt")', "bool:-1 | dt=0 lit= num=1", [], []),
+        ('fileexist("data\\system.txt")', "bool:-1 | dt=0 lit= num=1", [], []),
+        ('fileexist("data\\.hidden.txt")', "bool:-1 | dt=0 lit= num=1", [], []),
         ('FileExist("data\\nope.txt")', "bool:-1 | dt=0 lit= num=0", [], []),
         ('fileexist("data\\sub")', "bool:-1 | dt=0 lit= num=0", [], []),
         ('direxist("data\\sub")', "bool:-1 | dt=0 lit= num=1", [], []),
@@ -125,7 +130,8 @@ with Wine("plugin-com", display=False) as wine:
         "exec gamepath()",
         "callbacks",
         "release",
-        "canunload",
+        "lockserver 1", "canunload",  # a lock on the factory keeps the library
+        "lockserver 0", "canunload",
     ]
     got, lines = run_engine(wine, script, "session", cwd=game)
     expect_simple = {
@@ -171,6 +177,9 @@ with Wine("plugin-com", display=False) as wine:
         ("exec gamepath()", [not_set], "after a null setCallbacks commands fail again"),
         ("callbacks", ["callbacks 3"], "a third object is taken"),
         ("release", ["released"], "the client releases the object"),
+        ("lockserver 1", ["locked"], "the class factory is locked"),
+        ("canunload", ["canunload S_FALSE"], "DllCanUnloadNow answers S_FALSE while the factory is locked"),
+        ("lockserver 0", ["unlocked"], "the class factory is unlocked"),
         # The callbacks reference outlives the object; it goes when COM unloads the library.
         ("canunload", ["canunload S_OK", "engine object 3 freed"],
          "DllCanUnloadNow answers S_OK after the release; the unload releases the thread's callbacks"),

@@ -3,7 +3,7 @@
 // small command-line splitter. Reads one action per line, answers on stdout.
 //
 // The script comes from the file named by the first argument, or from stdin.
-//   new | release | callbacks | nocallbacks | canunload
+//   new | release | callbacks | nocallbacks | canunload | lockserver 1|0
 //   exec LINE          Kavlen_Execute with the engine's own typed references
 //   vexec LINE         the same with VT_BYREF|VT_VARIANT references, as script clients pass them
 //   query NAME | plugtype N | version | description | init | terminate | menu N | fight | inform
@@ -237,6 +237,7 @@ public:
         }
         if (command == "callbacks" || command == "nocallbacks") return setCallbacks(command == "callbacks");
         if (command == "canunload") return canUnload();
+        if (command == "lockserver") return lockServer(rest == L"1");
         if (command == "exec" || command == "vexec") return execute(rest, command == "vexec");
         if (command == "query") return callSimple(L"Kavlen_Query", VT_BSTR, rest);
         if (command == "plugtype") return callSimple(L"plugType", VT_I4, rest);
@@ -309,6 +310,22 @@ private:
         auto byOrdinal = reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(1)));
         if (!fn || byOrdinal != reinterpret_cast<void*>(fn)) return say("no DllCanUnloadNow at ordinal 1");
         say(fn() == S_OK ? "canunload S_OK" : "canunload S_FALSE");
+    }
+
+    // A lock on the class factory, held by the engine until it unlocks.
+    void lockServer(bool lock) {
+        if (lock) {
+            CLSID clsid;
+            HRESULT hr = CLSIDFromProgID(L"Pathfinch.clsPathfinch", &clsid);
+            if (SUCCEEDED(hr)) hr = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory_));
+            if (SUCCEEDED(hr)) hr = factory_->LockServer(TRUE);
+            return say(SUCCEEDED(hr) ? "locked" : "lock failed " + hex(hr));
+        }
+        if (!factory_) return say("not locked");
+        factory_->LockServer(FALSE);
+        factory_->Release();
+        factory_ = nullptr;
+        say("unlocked");
     }
 
     HRESULT invoke(const wchar_t* name, WORD flags, DISPPARAMS& p, VARIANT* result, EXCEPINFO* ex) {
@@ -652,6 +669,7 @@ private:
     }
 
     IDispatch* plugin_ = nullptr;
+    IClassFactory* factory_ = nullptr;
     EngineState state_;
     int objects_ = 0;
 };
