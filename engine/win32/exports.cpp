@@ -32,17 +32,28 @@ constinit Library g_library;
 
 Library& library() { return g_library; }
 
+// The table's lock, released on every way out (an allocation may throw inside).
+class TableLock {
+ public:
+  TableLock(Library& lib, bool exclusive) : lock_(lib.lock), exclusive_(exclusive) {
+    exclusive_ ? AcquireSRWLockExclusive(&lock_) : AcquireSRWLockShared(&lock_);
+  }
+  ~TableLock() { exclusive_ ? ReleaseSRWLockExclusive(&lock_) : ReleaseSRWLockShared(&lock_); }
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+
+ private:
+  SRWLOCK& lock_;
+  bool exclusive_;
+};
+
 // The channel behind `handle`, kept alive for the call even if another thread runs Kill.
 std::shared_ptr<Channel> find(int32_t handle) {
   Library& lib = library();
-  AcquireSRWLockShared(&lib.lock);
-  std::shared_ptr<Channel> c;
-  if (lib.ready) {
-    auto it = lib.channels->find(handle);
-    if (it != lib.channels->end()) c = it->second;
-  }
-  ReleaseSRWLockShared(&lib.lock);
-  return c;
+  TableLock l(lib, false);
+  if (!lib.ready) return nullptr;
+  auto it = lib.channels->find(handle);
+  return it != lib.channels->end() ? it->second : nullptr;
 }
 
 // No exception crosses the library's edge: a failed call answers 0.
@@ -72,11 +83,12 @@ extern "C" {
 
 int32_t DRALVEX_CALL ZVAudiereInit(void) {
   return dralvex::guarded([] {
-    dralvex::Library& lib = dralvex::library();
-    AcquireSRWLockExclusive(&lib.lock);
-    if (!lib.channels) lib.channels = new (std::nothrow) dralvex::Channels;
-    lib.ready = lib.channels != nullptr;
-    ReleaseSRWLockExclusive(&lib.lock);
+    {
+      dralvex::Library& lib = dralvex::library();
+      dralvex::TableLock l(lib, true);
+      if (!lib.channels) lib.channels = new (std::nothrow) dralvex::Channels;
+      lib.ready = lib.channels != nullptr;
+    }
     // Early, so the first Play does not pay for it.
     dralvex::bindModuleLibrary();
     dralvex::bindMpegLibrary();
@@ -86,10 +98,11 @@ int32_t DRALVEX_CALL ZVAudiereInit(void) {
 
 int32_t DRALVEX_CALL ZVAudiereCreateHandle(void) {
   return dralvex::guarded([] {
+    // Declared before the lock, so that an unused channel ends its thread outside it.
     auto c = Channel::create();
     if (!c) return 0;
     dralvex::Library& lib = dralvex::library();
-    AcquireSRWLockExclusive(&lib.lock);
+    dralvex::TableLock l(lib, true);
     int32_t id = 0;
     if (lib.ready) {
       // Small positive numbers, never reused until they wrap.
@@ -100,8 +113,7 @@ int32_t DRALVEX_CALL ZVAudiereCreateHandle(void) {
       }
       lib.channels->emplace(id, c);
     }
-    ReleaseSRWLockExclusive(&lib.lock);
-    return id;  // when not ready, `c` ends its thread here, outside the lock
+    return id;
   });
 }
 
@@ -142,29 +154,25 @@ int32_t DRALVEX_CALL ZVAudiereGetLevel(int32_t handle) {
 int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle) {
   return dralvex::guarded([&] {
     dralvex::Library& lib = dralvex::library();
-    std::shared_ptr<Channel> c;
-    AcquireSRWLockExclusive(&lib.lock);
-    if (lib.ready) {
-      auto it = lib.channels->find(handle);
-      if (it != lib.channels->end()) {
-        c = std::move(it->second);
-        lib.channels->erase(it);
-      }
-    }
-    ReleaseSRWLockExclusive(&lib.lock);
-    return c ? 1 : 0;  // the channel's thread ends as `c` goes, outside the lock
+    std::shared_ptr<Channel> c;  // the channel's thread ends as `c` goes, after the lock
+    dralvex::TableLock l(lib, true);
+    if (!lib.ready) return 0;
+    auto it = lib.channels->find(handle);
+    if (it == lib.channels->end()) return 0;
+    c = std::move(it->second);
+    lib.channels->erase(it);
+    return 1;
   });
 }
 
 int32_t DRALVEX_CALL ZVAudiereKill(void) {
   return dralvex::guarded([] {
     dralvex::Library& lib = dralvex::library();
-    dralvex::Channels gone;
-    AcquireSRWLockExclusive(&lib.lock);
+    dralvex::Channels gone;  // every channel's thread ends as `gone` goes, after the lock
+    dralvex::TableLock l(lib, true);
     lib.ready = false;
     if (lib.channels) gone.swap(*lib.channels);
-    ReleaseSRWLockExclusive(&lib.lock);
-    return 1;  // every channel's thread ends as `gone` goes, outside the lock
+    return 1;
   });
 }
 
