@@ -15,6 +15,17 @@ namespace {
 class FuncDesc {
 public:
     FuncDesc(ITypeInfo* typeInfo, DISPID member, WORD flags) : typeInfo_(typeInfo) {
+        // One lookup by identifier where the type info offers it; a walk over all otherwise.
+        ComPtr<ITypeInfo2> indexed;
+        if (SUCCEEDED(typeInfo->QueryInterface(IID_ITypeInfo2, indexed.receiveVoid())) && indexed) {
+            for (const INVOKEKIND kind : {INVOKE_FUNC, INVOKE_PROPERTYGET, INVOKE_PROPERTYPUT, INVOKE_PROPERTYPUTREF}) {
+                UINT index = 0;
+                if ((flags & kind) && SUCCEEDED(indexed->GetFuncIndexOfMemId(member, kind, &index)) &&
+                    SUCCEEDED(typeInfo->GetFuncDesc(index, &desc_)))
+                    return;
+            }
+            return;
+        }
         TYPEATTR* attr = nullptr;
         if (FAILED(typeInfo->GetTypeAttr(&attr))) return;
         const UINT count = attr->cFuncs;
