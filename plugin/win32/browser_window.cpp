@@ -335,6 +335,8 @@ private:
 
 }  // namespace
 
+void unregisterBrowserClass() { ::UnregisterClassW(kClassName, moduleHandle()); }
+
 BrowserOutcome BrowserWindows::browse(bool multiSelect, const std::string& startFolder) {
     WindowClass windowClass;
     BrowserWindow window(fileSystem_, multiSelect);

@@ -22,4 +22,8 @@ private:
     FileSystem& fileSystem_;
 };
 
+// At unload: a class left registered by overlapping calls on two threads must not outlive the
+// window procedure it points to.
+void unregisterBrowserClass();
+
 }  // namespace orvel::plugin::win32

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "browser_window.hpp"
 #include "com_owners.hpp"
 #include "pathfinch_object.hpp"
 #include "thread_callbacks.hpp"
@@ -94,6 +95,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved)
     case DLL_PROCESS_DETACH:
         // At process exit (reserved != null) the engine's objects may already be gone.
         threadCallbacksDetach(reserved == nullptr);
+        if (reserved == nullptr) unregisterBrowserClass();
         break;
     default:
         break;
