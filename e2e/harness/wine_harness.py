@@ -16,6 +16,7 @@ import signal
 import struct
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -76,7 +77,20 @@ class Wine:
         self.ensure_prefix()
         if self.want_display:
             self._start_display()
+        self._start_session()
         return self
+
+    def _start_session(self) -> None:
+        """Starts the prefix's background processes (services, the desktop) with no pipes of ours:
+        started by a tested program instead, they would inherit its output pipes and keep them
+        open, so reading that program's output would wait for them."""
+        warm = [str(self.loader), "cmd.exe", "/c", "exit"]
+        driver = self.bin / "windriver.exe"
+        if self.display and driver.exists():  # a window query brings the desktop process up too
+            warm = [str(self.loader), str(driver), "wait", "--caption", "\x01none", "--timeout", "0"]
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            subprocess.run(warm, env=self.env(), cwd=self.out, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
 
     def __exit__(self, *exc) -> None:
         self.kill_server()
@@ -179,12 +193,22 @@ class Wine:
             **env: str) -> subprocess.CompletedProcess:
         """Runs a program to its end and returns its exit code and output; a hang is a failure."""
         proc = self.start(program, *args, cwd=cwd, **env)
+        # Read on threads and wait for the process itself, not for the end of its pipes: a
+        # process it started may hold them open long after it has ended.
+        out: list[str] = []
+        err: list[str] = []
+        readers = [threading.Thread(target=lambda s=s, b=b: b.extend(iter(s.readline, "")), daemon=True)
+                   for s, b in ((proc.stdout, out), (proc.stderr, err))]
+        for r in readers:
+            r.start()
         try:
-            out, err = proc.communicate(timeout=timeout)
+            proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.stop(proc)
             raise TimedOut(f"{Path(str(program)).name} {' '.join(map(str, args))} ran longer than {timeout} s")
-        return subprocess.CompletedProcess(proc.args, proc.returncode, out, err)
+        for r in readers:
+            r.join(2)
+        return subprocess.CompletedProcess(proc.args, proc.returncode, "".join(out), "".join(err))
 
     @staticmethod
     def stop(proc: subprocess.Popen) -> None:
