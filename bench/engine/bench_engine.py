@@ -1,7 +1,7 @@
-"""Engine benchmark: CPU time per second of audio when a module plays through dralvex.dll,
-against decoding the same module by the decoder library's own API (the floor), and against
-the same waveOut ring fed silence (the output path's share); and the DLL's size against an
-empty DLL of the same toolchain. Prints ratios; asserts nothing."""
+"""Engine benchmark: CPU time per second of audio when a module (and an MPEG Layer II stream)
+plays through dralvex.dll, against decoding the same file by the decoder library's own API
+(the floor), and against the same waveOut ring fed silence (the output path's share); and the
+DLL's size against an empty DLL of the same toolchain. Prints ratios; asserts nothing."""
 from __future__ import annotations
 
 import os
@@ -10,10 +10,12 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "engine" / "tests"))
 import modgen  # noqa: E402
+import mpegaudio  # noqa: E402
 from wine_harness import Wine  # noqa: E402
 
 ORDERS, ROWS, CHANNELS = 64, 32, 8  # about 2 minutes of music
 RAW_PASSES = 10
+MPEG_SECONDS = 60
 
 
 def numbers(wine: Wine, *args: str, timeout: float = 600) -> list[int]:
@@ -23,37 +25,48 @@ def numbers(wine: Wine, *args: str, timeout: float = 600) -> list[int]:
     return [int(v) for v in result.stdout.split()]
 
 
+def measure(wine: Wine, kind: str, path: str, what: str) -> None:
+    raw_cpu, raw_audio = numbers(wine, wine.exe("bench_engine_raw.exe"), kind, path, str(RAW_PASSES))
+    audio_s = raw_audio / 1000 / RAW_PASSES
+    raw = raw_cpu / raw_audio * 1000  # ms of CPU per s of audio
+    dll_cpu, dll_wall, thread_cpu = numbers(wine, wine.exe("bench_engine_play.exe"), "dll", path)
+    dll, thread = dll_cpu / audio_s, thread_cpu / audio_s
+    out_cpu, out_wall = numbers(wine, wine.exe("bench_engine_play.exe"), "silence", str(int(audio_s * 1000)))
+    out = out_cpu / audio_s
+
+    print(f"{what}: {audio_s:.1f} s")
+    print(f"  decode by the library's own API   : {raw:7.2f} ms CPU per s of audio (floor)")
+    print(f"  the engine's thread while playing : {thread:7.2f} ms CPU per s of audio")
+    print(f"  whole process playing via the DLL : {dll:7.2f} ms CPU per s of audio ({dll_wall / 1000:.1f} s wall)")
+    print(f"  whole process, same ring, silence : {out:7.2f} ms CPU per s of audio ({out_wall / 1000:.1f} s wall)")
+    if raw > 0:
+        print(f"  ratio engine thread / raw decode  : {thread / raw:6.2f}")
+        print(f"  ratio whole process / raw decode  : {dll / raw:6.2f} (the system's output path included)")
+
+
 def main() -> None:
     with Wine("bench-engine", display=False) as wine:
         song = wine.out / "bench.mod"
         song.write_bytes(modgen.module(ORDERS, ROWS, "bench", CHANNELS))
+        stream = wine.out / "bench.mp2"
+        stream.write_bytes(mpegaudio.stream(2, MPEG_SECONDS))
+        print(f"engine ({wine.arch}): CPU per second of audio, through the DLL against the decoder's own API")
+        for kind, path, what in [("module", song, f"module, {CHANNELS} channels"),
+                                 ("mpeg", stream, "MPEG Layer II, 48 kHz resampled")]:
+            measure(wine, kind, wine.winpath(path), what)
 
-        raw_cpu, raw_audio = numbers(wine, wine.exe("bench_engine_raw.exe"), wine.winpath(song), str(RAW_PASSES))
-        audio_s = raw_audio / 1000 / RAW_PASSES
-        raw = raw_cpu / raw_audio * 1000  # ms of CPU per s of audio
-        dll_cpu, dll_wall, thread_cpu = numbers(wine, wine.exe("bench_engine_play.exe"), "dll", wine.winpath(song))
-        dll, thread = dll_cpu / audio_s, thread_cpu / audio_s
-        out_cpu, out_wall = numbers(wine, wine.exe("bench_engine_play.exe"), "silence", str(int(audio_s * 1000)))
-        out = out_cpu / audio_s
-
-        print(f"engine ({wine.arch}): module of {audio_s:.1f} s, {CHANNELS} channels")
-        print(f"  decode by the library's own API   : {raw:7.2f} ms CPU per s of audio (floor)")
-        print(f"  the engine's thread while playing : {thread:7.2f} ms CPU per s of audio")
-        print(f"  whole process playing via the DLL : {dll:7.2f} ms CPU per s of audio ({dll_wall / 1000:.1f} s wall)")
-        print(f"  whole process, same ring, silence : {out:7.2f} ms CPU per s of audio ({out_wall / 1000:.1f} s wall)")
-        if raw > 0:
-            print(f"  ratio engine thread / raw decode  : {thread / raw:6.2f}")
-            print(f"  ratio whole process / raw decode  : {dll / raw:6.2f} (the system's output path included)")
         for arch in ("win32", "win64"):
             root = os.environ.get(f"ORVEL_{arch.upper()}_DIR")
             if not root:
                 continue
             bin_dir = Path(root) / "bin"
-            dll_file, empty, xmp = bin_dir / "dralvex.dll", bin_dir / "bench_engine_empty.dll", bin_dir / "libxmp.dll"
+            dll_file, empty = bin_dir / "dralvex.dll", bin_dir / "bench_engine_empty.dll"
             if dll_file.exists() and empty.exists():
                 size, floor = dll_file.stat().st_size, empty.stat().st_size
-                extra = f"; libxmp.dll beside it {xmp.stat().st_size} bytes" if xmp.exists() else ""
-                print(f"  size ({arch}): dralvex.dll {size} bytes, empty DLL {floor} bytes, ratio {size / floor:.2f}{extra}")
+                beside = [f"{p.name} {p.stat().st_size}" for p in (bin_dir / "libxmp.dll", bin_dir / "libmpg123-0.dll")
+                          if p.exists()]
+                print(f"size ({arch}): dralvex.dll {size} bytes, empty DLL {floor} bytes, ratio {size / floor:.2f}"
+                      f"; decoders beside it: {', '.join(beside)} bytes")
 
 
 if __name__ == "__main__":
