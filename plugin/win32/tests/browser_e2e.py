@@ -1,9 +1,10 @@
 """pathfinch under Wine: the engine stand-in runs the command, the test driver plays the player in
 the real browser windows (keys in the file list, the button, the title bar)."""
 import atexit
+import subprocess
 import time
 
-from finch_e2e import game_folder, keep_desktop, regsvr32, sections
+from finch_e2e import game_folder, regsvr32, sections
 from wine_harness import Check, Wine
 
 check = Check()
@@ -18,19 +19,21 @@ def driver(wine, *args, timeout=60):
     return r.returncode, r.stdout.strip()
 
 
-with Wine("plugin-browser") as wine:
+# A drive that is there when the window lists the drives and gone when it is chosen, as a
+# drive without a medium is. The system reads its drives when the prefix's first program
+# starts, so the drive is put in place before any does.
+wine = Wine("plugin-browser")
+wine.ensure_prefix()
+medium = wine.work / "plugin-browser-medium"
+medium.mkdir(exist_ok=True)
+bad_drive = wine.prefix / "dosdevices" / "q:"
+if bad_drive.is_symlink() or bad_drive.exists():
+    bad_drive.unlink()
+bad_drive.symlink_to(medium)
+atexit.register(bad_drive.unlink, missing_ok=True)  # the prefix is shared with other tests
+
+with wine:
     game = game_folder(wine)
-    # A drive that is there when the window lists the drives and gone when it is chosen, as a
-    # drive without a medium is.
-    medium = wine.out / "medium"
-    medium.mkdir()
-    bad_drive = wine.prefix / "dosdevices" / "q:"
-    if bad_drive.is_symlink() or bad_drive.exists():
-        bad_drive.unlink()
-    bad_drive.symlink_to(medium)
-    atexit.register(bad_drive.unlink, missing_ok=True)  # the prefix is shared with other tests
-    keeper = keep_desktop(wine)  # after the drive exists: the system reads its drives once
-    time.sleep(2)
     for name in ["d.txt", "b.txt", "a.txt", "c.txt", ".hidden.txt"]:
         (game / name).write_text(name)
     (game / "maps").mkdir()
@@ -46,7 +49,12 @@ with Wine("plugin-browser") as wine:
               "release"]
     path = wine.out / "browser.script"
     path.write_bytes(("\r\n".join(script) + "\r\n").encode())
-    engine = wine.start(wine.exe("finch_engine.exe"), wine.winpath(path), cwd=game)
+    # Output to a file: a process the engine starts may hold a pipe open past the engine's end.
+    out_path = wine.out / "browser.out"
+    with open(out_path, "w") as out_file:
+        engine = subprocess.Popen([str(wine.loader), str(wine.exe("finch_engine.exe")), wine.winpath(path)], cwd=game,
+                                  env=wine.env(), stdin=subprocess.DEVNULL, stdout=out_file,
+                                  stderr=subprocess.DEVNULL, start_new_session=True)
     gamew = wine.winpath(game)
 
     # Multi select: the window's shape, then three files chosen in reverse order.
@@ -110,11 +118,11 @@ with Wine("plugin-browser") as wine:
     driver(wine, "button", "--caption", MULTI, "--id", BUTTON)
 
     try:
-        out, err = engine.communicate(timeout=60)
-    except Exception:
+        engine.wait(timeout=60)
+    except subprocess.TimeoutExpired:
         wine.stop(engine)
-        out, err = "", "engine did not end"
-    (wine.out / "browser.out").write_text(out + "\n--- stderr\n" + err)
+        check.that(False, "the engine ends after the last command")
+    out = out_path.read_text(errors="replace")
     got = dict(sections(out.splitlines()))
     check.equal(got.get('exec pathfinch("p", "true")'), ["= bool:-1 | dt=0 lit= num=3"], "multi: three files chosen")
     vars_sections = [o for a, o in sections(out.splitlines()) if a == "vars"]
@@ -137,5 +145,4 @@ with Wine("plugin-browser") as wine:
                 [f"var t[0]={gamew}\\maps", "var t[1]=town.map", "end"],
                 "[0] the folder finally shown, and only the file chosen there")
     regsvr32(wine, game / "plugin" / "finchplug.dll", unregister=True)
-    wine.stop(keeper)
 check.done()

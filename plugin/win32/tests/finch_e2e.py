@@ -4,7 +4,6 @@ from __future__ import annotations
 
 import re
 import shutil
-import subprocess
 from pathlib import Path
 
 from wine_harness import Wine
@@ -61,15 +60,3 @@ def run_engine(wine: Wine, script: list[str], name: str, cwd: Path | None = None
     lines = r.stdout.splitlines()
     return sections(lines), lines
 
-
-def keep_desktop(wine: Wine) -> subprocess.Popen:
-    """Brings Wine's desktop up under a long-lived program whose output goes nowhere.
-
-    The desktop process is started by the first program that needs it and inherits that
-    program's output pipes; it also ends a while after its last program. Without a keeper a
-    driver command can start it, and then waiting for that command's output never ends.
-    The caller ends it with wine.stop()."""
-    return subprocess.Popen([str(wine.loader), str(wine.exe("windriver.exe")), "wait", "--caption",
-                             "no window has this caption", "--timeout", "1200000"],
-                            env=wine.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, start_new_session=True)
