@@ -20,8 +20,8 @@ LOUD = 0.02  # silence in the sink is exactly 0
 
 with Wine("player-playback") as wine:
     # The sink takes sound faster than real time, so the WAV and MP3 are long enough to pause
-    # and seek in; the module is short (2 orders) so the tick's advance at its end comes soon.
-    files = make_demo(wine.out / "music", module_orders=2, seconds=60)
+    # and seek in, and the module (about 11 s) still plays when its row is read on a loaded machine.
+    files = make_demo(wine.out / "music", module_orders=12, seconds=60)
     wav, mp3, mid, mod = files
     m3u = wine.out / "music" / "demo.m3u"
     check.that((wine.bin / "dralvex.dll").exists(), "dralvex.dll is beside orvel3.exe")
@@ -93,7 +93,7 @@ with Wine("player-playback") as wine:
     bars, graph = p.lit("meters-bars", 10, 10, 76, 26), p.lit("meters-graph", 106, 10, 76, 26)
     check.that(bars > 0.02 and graph > 0.02,
                f"the level meter draws while the module plays (lit: bars {bars:.3f}, graph {graph:.3f})")
-    check.that(wait_until(lambda: p.rows()[0] == 0, 8), "at the module's end the tick advances to the next entry")
+    check.that(wait_until(lambda: p.rows()[0] == 0, 40), "at the module's end the tick advances to the next entry")
 
     # Z: Back from row 0 stays on row 0; V: Stop.
     p.keys("B", "B")
