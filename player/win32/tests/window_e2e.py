@@ -65,7 +65,7 @@ with Wine("player-window") as wine:
         if line.startswith("tool id="):
             head, _, text = line.partition(" text=")
             tips[int(head[len("tool id="):])] = text
-    want = {cid: spec[5] for cid, spec in LAYOUT.items() if spec[5]}
+    want = {cid: row[5] for cid, row in LAYOUT.items() if row[5]}
     check.equal(tips, want, "every tooltip, exactly, on its control")
 
     shot = wine.screenshot("layout")
