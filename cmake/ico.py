@@ -5,6 +5,7 @@ draw(x, y, size) returns (r, g, b, a) for one pixel of a size x size image, y go
 from __future__ import annotations
 
 import struct
+import zlib
 from typing import Callable, Iterable
 
 Pixel = tuple[int, int, int, int]
@@ -26,8 +27,21 @@ def _image(size: int, draw: Callable[[int, int, int], Pixel]) -> bytes:
     return header + bytes(colour) + bytes(mask)
 
 
-def write_ico(path: str, draw: Callable[[int, int, int], Pixel], sizes: Iterable[int] = (16, 32, 48)) -> None:
-    images = [(s, _image(s, draw)) for s in sizes]
+def _png(size: int, draw: Callable[[int, int, int], Pixel]) -> bytes:
+    rows = b"".join(b"\0" + b"".join(bytes(draw(x, y, size)) for x in range(size)) for y in range(size))
+
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def write_ico(path: str, draw: Callable[[int, int, int], Pixel], sizes: Iterable[int] = (16, 32, 48),
+              png: bool = False) -> None:
+    """png: store the images PNG-compressed (read by the system since Vista): a fifth of the
+    bitmap form, which matters for icons that sit inside a small program."""
+    images = [(s, (_png if png else _image)(s, draw)) for s in sizes]
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for s, data in images:

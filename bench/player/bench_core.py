@@ -1,13 +1,4 @@
 """Runs the native player core benchmark (host build) and passes its ratios through."""
-import os
-import subprocess
-import sys
+from native_bench import run_native
 
-host = os.environ.get("ORVEL_HOST_DIR", "build/host")
-program = os.path.join(host, "bench", "player", "bench_player_core")
-if not os.path.exists(program):
-    sys.exit(f"{program} is not built")
-result = subprocess.run([program], capture_output=True, text=True, timeout=300)
-sys.stdout.write(result.stdout)
-sys.stderr.write(result.stderr)
-sys.exit(result.returncode or (1 if result.stderr else 0))
+run_native("player", "bench_player_core")

@@ -1,4 +1,5 @@
-// One owning RAII template for Win32 handles; each alias names its own invalid value and closer.
+// One owning RAII template for Win32 handles; each alias names its handle type, its invalid
+// value and its closer through a small traits struct.
 #pragma once
 
 #include <windows.h>
@@ -7,38 +8,54 @@
 
 namespace orvel::win32 {
 
-template <typename T, T Invalid, auto Close>
+// Traits: `type`, `invalid()` (a function, since INVALID_HANDLE_VALUE is no constant
+// expression) and `close(type)`.
+template <typename Traits>
 class UniqueHandle {
 public:
+    using Type = typename Traits::type;
+
     UniqueHandle() = default;
-    explicit UniqueHandle(T h) noexcept : h_(h) {}
+    explicit UniqueHandle(Type h) noexcept : h_(h) {}
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
-    UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, Invalid)) {}
+    UniqueHandle(UniqueHandle&& o) noexcept : h_(o.release()) {}
     UniqueHandle& operator=(UniqueHandle&& o) noexcept {
-        if (this != &o) reset(std::exchange(o.h_, Invalid));
+        if (this != &o) reset(o.release());
         return *this;
     }
     ~UniqueHandle() { reset(); }
 
-    [[nodiscard]] T get() const noexcept { return h_; }
-    [[nodiscard]] explicit operator bool() const noexcept { return h_ != Invalid; }
-    T release() noexcept { return std::exchange(h_, Invalid); }
-    void reset(T h = Invalid) noexcept {
-        if (h_ != Invalid) Close(h_);
+    [[nodiscard]] Type get() const noexcept { return h_; }
+    [[nodiscard]] explicit operator bool() const noexcept { return h_ != Traits::invalid(); }
+    Type release() noexcept { return std::exchange(h_, Traits::invalid()); }
+    void reset(Type h = Traits::invalid()) noexcept {
+        if (h_ != Traits::invalid()) Traits::close(h_);
         h_ = h;
     }
     // For out-parameters: drops what is owned, then lends the slot.
-    T* receive() noexcept {
+    Type* receive() noexcept {
         reset();
         return &h_;
     }
 
 private:
-    T h_ = Invalid;
+    Type h_ = Traits::invalid();
 };
 
 namespace detail {
+template <typename T, auto Close>
+struct NullInvalid {
+    using type = T;
+    static type invalid() noexcept { return nullptr; }
+    static void close(type h) noexcept { Close(h); }
+};
+template <auto Close>
+struct InvalidHandleValue {
+    using type = HANDLE;
+    static type invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(type h) noexcept { Close(h); }
+};
 inline void closeHandle(HANDLE h) noexcept { ::CloseHandle(h); }
 inline void freeLibrary(HMODULE h) noexcept { ::FreeLibrary(h); }
 inline void findClose(HANDLE h) noexcept { ::FindClose(h); }
@@ -49,41 +66,13 @@ inline void destroyIcon(HICON h) noexcept { ::DestroyIcon(h); }
 }  // namespace detail
 
 // Process, thread, event and mutex handles use nullptr; file and find handles use INVALID_HANDLE_VALUE.
-using UniqueKernelHandle = UniqueHandle<HANDLE, nullptr, detail::closeHandle>;
-using UniqueModule = UniqueHandle<HMODULE, nullptr, detail::freeLibrary>;
-using UniqueRegKey = UniqueHandle<HKEY, nullptr, detail::regCloseKey>;
-using UniqueGdiObject = UniqueHandle<HGDIOBJ, nullptr, detail::deleteObject>;
-using UniqueDc = UniqueHandle<HDC, nullptr, detail::deleteDc>;
-using UniqueIcon = UniqueHandle<HICON, nullptr, detail::destroyIcon>;
-
-// INVALID_HANDLE_VALUE is not a constant expression, so these two compare through a wrapper.
-template <auto Close>
-class UniqueInvalidableHandle {
-public:
-    UniqueInvalidableHandle() = default;
-    explicit UniqueInvalidableHandle(HANDLE h) noexcept : h_(h) {}
-    UniqueInvalidableHandle(const UniqueInvalidableHandle&) = delete;
-    UniqueInvalidableHandle& operator=(const UniqueInvalidableHandle&) = delete;
-    UniqueInvalidableHandle(UniqueInvalidableHandle&& o) noexcept : h_(o.release()) {}
-    UniqueInvalidableHandle& operator=(UniqueInvalidableHandle&& o) noexcept {
-        if (this != &o) reset(o.release());
-        return *this;
-    }
-    ~UniqueInvalidableHandle() { reset(); }
-
-    [[nodiscard]] HANDLE get() const noexcept { return h_; }
-    [[nodiscard]] explicit operator bool() const noexcept { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE release() noexcept { return std::exchange(h_, INVALID_HANDLE_VALUE); }
-    void reset(HANDLE h = INVALID_HANDLE_VALUE) noexcept {
-        if (h_ != INVALID_HANDLE_VALUE) Close(h_);
-        h_ = h;
-    }
-
-private:
-    HANDLE h_ = INVALID_HANDLE_VALUE;
-};
-
-using UniqueFile = UniqueInvalidableHandle<detail::closeHandle>;
-using UniqueFind = UniqueInvalidableHandle<detail::findClose>;
+using UniqueKernelHandle = UniqueHandle<detail::NullInvalid<HANDLE, detail::closeHandle>>;
+using UniqueModule = UniqueHandle<detail::NullInvalid<HMODULE, detail::freeLibrary>>;
+using UniqueRegKey = UniqueHandle<detail::NullInvalid<HKEY, detail::regCloseKey>>;
+using UniqueGdiObject = UniqueHandle<detail::NullInvalid<HGDIOBJ, detail::deleteObject>>;
+using UniqueDc = UniqueHandle<detail::NullInvalid<HDC, detail::deleteDc>>;
+using UniqueIcon = UniqueHandle<detail::NullInvalid<HICON, detail::destroyIcon>>;
+using UniqueFile = UniqueHandle<detail::InvalidHandleValue<detail::closeHandle>>;
+using UniqueFind = UniqueHandle<detail::InvalidHandleValue<detail::findClose>>;
 
 }  // namespace orvel::win32

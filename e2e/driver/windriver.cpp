@@ -203,6 +203,18 @@ int runProgram(const Options& o) {
     return kDone;
 }
 
+// Where a click lands: X Y from the arguments, else the centre of the target's client area.
+LPARAM clickPoint(HWND w, const Options& o) {
+    RECT c{};
+    GetClientRect(w, &c);
+    int x = (c.right - c.left) / 2, y = (c.bottom - c.top) / 2;
+    if (o.rest.size() >= 2) {
+        x = std::atoi(o.rest[0].c_str());
+        y = std::atoi(o.rest[1].c_str());
+    }
+    return MAKELPARAM(x, y);
+}
+
 void usage() {
     std::puts(
         "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
@@ -316,14 +328,7 @@ int main(int argc, char** argv) {
             Sleep(100);
         }
     } else if (o.command == "click") {
-        RECT c{};
-        GetClientRect(w, &c);
-        int x = (c.right - c.left) / 2, y = (c.bottom - c.top) / 2;
-        if (o.rest.size() >= 2) {
-            x = std::atoi(o.rest[0].c_str());
-            y = std::atoi(o.rest[1].c_str());
-        }
-        const LPARAM at = MAKELPARAM(x, y);
+        const LPARAM at = clickPoint(w, o);
         PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageA(w, WM_LBUTTONUP, 0, at);
     } else if (o.command == "button") {
@@ -367,14 +372,7 @@ int main(int argc, char** argv) {
     } else if (o.command == "scrollpos") {
         std::printf("%d\n", GetScrollPos(w, SB_CTL));
     } else if (o.command == "dblclick") {
-        RECT c{};
-        GetClientRect(w, &c);
-        int x = (c.right - c.left) / 2, y = (c.bottom - c.top) / 2;
-        if (o.rest.size() >= 2) {
-            x = std::atoi(o.rest[0].c_str());
-            y = std::atoi(o.rest[1].c_str());
-        }
-        const LPARAM at = MAKELPARAM(x, y);
+        const LPARAM at = clickPoint(w, o);
         PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageA(w, WM_LBUTTONUP, 0, at);
         PostMessageA(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);

@@ -178,8 +178,3 @@ int32_t DRALVEX_CALL ZVAudiereKill(void) {
 
 }  // extern "C"
 
-// Every export is guarded, so nothing reaches std::terminate: the library's verbose handler,
-// whose symbol demangler is a large part of a small DLL, is replaced by a plain abort.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
-}  // namespace __gnu_cxx

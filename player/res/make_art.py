@@ -5,11 +5,10 @@ from __future__ import annotations
 import math
 import struct
 import sys
-import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "cmake"))
-from ico import blend  # noqa: E402
+from ico import blend, write_ico  # noqa: E402
 
 ACCENT = (40, 200, 230)
 CLEAR = (0, 0, 0, 0)
@@ -205,37 +204,13 @@ def program_icon(x, y, size):
     return blend((24, 28, 40, 255), (70, 80, 104, 255), 0.25 * groove + shine)
 
 
-def _png(size: int, draw) -> bytes:
-    rows = b"".join(b"\0" + b"".join(bytes(draw(x, y, size)) for x in range(size)) for y in range(size))
-
-    def chunk(kind: bytes, data: bytes) -> bytes:
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-
-
-def write_png_ico(path: Path, draw, sizes) -> None:
-    """An icon whose images are PNG-compressed (as the system reads them since Vista): the nine
-    button icons and the program icon cost a fifth of their bitmap form inside the program."""
-    images = [(s, _png(s, draw)) for s in sizes]
-    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
-    offset = 6 + 16 * len(images)
-    for s, data in images:
-        out += struct.pack("<BBBBHHII", s % 256, s % 256, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    for _, data in images:
-        out += data
-    path.write_bytes(bytes(out))
-
-
 def main() -> None:
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     write_skin(out / "skin.bmp")
     for name, inside in GLYPHS.items():
-        write_png_ico(out / f"{name}.ico", glyph_icon(inside), sizes=(32, 16))
-    write_png_ico(out / "orvel3.ico", program_icon, sizes=(48, 32, 16))
+        write_ico(str(out / f"{name}.ico"), glyph_icon(inside), sizes=(32, 16), png=True)
+    write_ico(str(out / "orvel3.ico"), program_icon, sizes=(48, 32, 16), png=True)
 
 
 main()

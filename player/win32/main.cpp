@@ -6,12 +6,6 @@
 
 #include "player_window.hpp"
 
-// The library's default terminate handler demangles the exception's type name for a console
-// that this program does not have; replacing it keeps the demangler (46 KB) out of the program.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
-}  // namespace __gnu_cxx
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     orvel::player::win32::PlayerWindow window(instance);
     if (!window.create(showCommand)) return 1;

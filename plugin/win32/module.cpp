@@ -114,8 +114,3 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
     return (g_objects == 0 && g_locks == 0) ? S_OK : S_FALSE;
 }
 
-// Nothing reaches std::terminate (every member is guarded), so the library's verbose handler,
-// whose symbol demangler alone was a sixth of the DLL, is replaced by a plain abort.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
-}  // namespace __gnu_cxx
