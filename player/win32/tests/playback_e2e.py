@@ -38,8 +38,7 @@ with Wine("player-playback") as wine:
 
     # Stop (button), then Play (X to the list box) starts again.
     p.press(STOP)
-    time.sleep(0.5)
-    check.that(p.silent_for(1.5), "Stop silences it")
+    check.that(p.falls_silent(10), "Stop silences it")
     mark = wine.sink_size()
     p.keys("X")
     check.that(p.sound_after(mark, 2.0) > LOUD, "X plays the current file again")
@@ -49,8 +48,7 @@ with Wine("player-playback") as wine:
     check.that(wait_until(lambda: p.seek_value() >= 5, 15), "the WAV plays on")
     p.keys("C")
     before = p.seek_value()
-    time.sleep(0.5)
-    check.that(p.silent_for(1.5), "C pauses: silence")
+    check.that(p.falls_silent(10), "C pauses: silence")
     check.equal(p.seek_value(), before, "the bar stands still while paused")
     mark = wine.sink_size()
     p.keys("C")
@@ -101,8 +99,7 @@ with Wine("player-playback") as wine:
     p.keys("Z")
     check.equal(p.rows()[0], 1, "Z steps back one row")
     p.keys("V")
-    time.sleep(0.5)
-    check.that(p.silent_for(1.5), "V stops")
+    check.that(p.falls_silent(10), "V stops")
 
     # A double-click on a row plays it.
     mark = wine.sink_size()

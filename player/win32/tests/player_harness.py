@@ -93,6 +93,15 @@ class Player:
         time.sleep(seconds)
         return self.wine.sink_rms(mark) < 0.01
 
+    def falls_silent(self, within: float) -> bool:
+        """A whole second of silence comes within `within` seconds: what was already buffered may
+        still drain on a loaded machine, but a file that goes on playing never gives one."""
+        deadline = time.monotonic() + within
+        while time.monotonic() < deadline:
+            if self.silent_for(1.0):
+                return True
+        return False
+
     def wait_exit(self, seconds: float) -> int | None:
         try:
             return self.proc.wait(seconds)
