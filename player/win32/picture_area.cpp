@@ -53,11 +53,10 @@ void PictureArea::paint(HDC dc, const RECT& client) const {
     // Outside the 76 x 26 surface (only before start-up sizes the area) the background shows.
     const COLORREF back = RGB((background_ >> 16) & 0xFF, (background_ >> 8) & 0xFF, background_ & 0xFF);
     if (client.right > kW || client.bottom > kH) {
-        HBRUSH brush = CreateSolidBrush(back);
+        const orvel::win32::UniqueGdiObject brush(CreateSolidBrush(back));
         RECT right{kW, 0, client.right, client.bottom}, below{0, kH, kW, client.bottom};
-        FillRect(dc, &right, brush);
-        FillRect(dc, &below, brush);
-        DeleteObject(brush);
+        FillRect(dc, &right, static_cast<HBRUSH>(brush.get()));
+        FillRect(dc, &below, static_cast<HBRUSH>(brush.get()));
     }
     if (dc_) BitBlt(dc, 0, 0, kW, kH, dc_.get(), 0, 0, SRCCOPY);
 }

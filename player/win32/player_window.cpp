@@ -387,8 +387,8 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CTLCOLORSCROLLBAR: {
         // A dark trough, so the bar sits in the skin's groove.
-        static HBRUSH trough = CreateSolidBrush(RGB(20, 24, 34));
-        return reinterpret_cast<LRESULT>(trough);
+        if (!troughBrush_) troughBrush_.reset(CreateSolidBrush(RGB(20, 24, 34)));
+        return reinterpret_cast<LRESULT>(troughBrush_.get());
     }
     case WM_MOUSEMOVE:
         onMouseMove(wp, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
