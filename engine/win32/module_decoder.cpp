@@ -7,6 +7,7 @@
 
 
 #include "beside.hpp"
+#include "win32/unique_handle.hpp"
 
 namespace dralvex {
 namespace {
@@ -30,7 +31,8 @@ INIT_ONCE g_bindOnce = INIT_ONCE_STATIC_INIT;
 
 BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
   // Kept for the life of the process: contexts may outlive a Kill/Init pair.
-  HMODULE dll = loadBesideThisModule("libxmp.dll");
+  orvel::win32::UniqueModule owned(loadBesideThisModule("libxmp.dll"));
+  HMODULE dll = owned.get();
   if (!dll) return TRUE;
   ModuleLibrary l{};
   bool ok = bindExport(dll, l.create_context, "xmp_create_context") &&
@@ -38,10 +40,8 @@ BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
             bindExport(dll, l.start_player, "xmp_start_player") && bindExport(dll, l.play_buffer, "xmp_play_buffer") &&
             bindExport(dll, l.get_frame_info, "xmp_get_frame_info") && bindExport(dll, l.seek_time, "xmp_seek_time") &&
             bindExport(dll, l.end_player, "xmp_end_player") && bindExport(dll, l.release_module, "xmp_release_module");
-  if (!ok) {
-    FreeLibrary(dll);
-    return TRUE;
-  }
+  if (!ok) return TRUE;
+  owned.release();
   g_xmp = l;
   g_bound = true;
   return TRUE;

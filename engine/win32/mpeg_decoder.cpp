@@ -9,6 +9,7 @@
 
 
 #include "beside.hpp"
+#include "win32/unique_handle.hpp"
 
 // The header renames some functions by macro (mpg123_param -> mpg123_param2): bind the names
 // the library really exports.
@@ -39,7 +40,9 @@ bool g_bound = false;  // written once, inside the one-time initialisation
 INIT_ONCE g_bindOnce = INIT_ONCE_STATIC_INIT;
 
 BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
-  HMODULE dll = loadBesideThisModule("libmpg123-0.dll");  // kept for the life of the process
+  // Kept for the life of the process once every function is found.
+  orvel::win32::UniqueModule owned(loadBesideThisModule("libmpg123-0.dll"));
+  HMODULE dll = owned.get();
   if (!dll) return TRUE;
   MpegLibrary l{};
   bool ok = bindExport(dll, l.create, DRALVEX_NAME(mpg123_new)) &&
@@ -53,10 +56,8 @@ BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
             bindExport(dll, l.length, DRALVEX_NAME(mpg123_length)) &&
             bindExport(dll, l.read, DRALVEX_NAME(mpg123_read)) && bindExport(dll, l.seek, DRALVEX_NAME(mpg123_seek)) &&
             bindExport(dll, l.tell, DRALVEX_NAME(mpg123_tell)) && bindExport(dll, l.close, DRALVEX_NAME(mpg123_close));
-  if (!ok) {
-    FreeLibrary(dll);
-    return TRUE;
-  }
+  if (!ok) return TRUE;
+  owned.release();
   g_mpg = l;
   g_bound = true;
   return TRUE;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "system_ports.hpp"
+#include "win32/unique_handle.hpp"
 
 namespace orvel::player::win32 {
 namespace {
@@ -26,11 +27,9 @@ std::uint32_t SystemKernel::getSystemDirectory(std::string& buffer) {
 
 bool SystemKernel::canOpenForReading(const std::string& path) {
     // No FILE_FLAG_BACKUP_SEMANTICS: a folder does not open, as it must not count as a file.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
+    const orvel::win32::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return static_cast<bool>(file);
 }
 
 bool SystemKernel::setCurrentDrive(const std::string& root) { return SetCurrentDirectoryA(root.c_str()) != FALSE; }
