@@ -1,10 +1,12 @@
 // windriver: the end-to-end tests' hands on the desktop. It finds windows by caption or class,
 // reads their text, presses message-box buttons, posts keys and clicks, and runs programs with a
 // time limit. One action per run; the result is the exit code (0 done, 2 not found, 3 usage,
-// 4 timed out), and anything read is printed on stdout.
+// 4 timed out), and anything read is printed on stdout in UTF-8; arguments are read as UTF-16, so
+// names in any script reach it whole.
 #include <windows.h>
 #include <mmsystem.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "win32/unique_handle.hpp"
+#include "win32/wide.hpp"
 
 namespace {
 
@@ -34,11 +37,14 @@ struct FindTop {
     HWND found = nullptr;
 };
 
+using orvel::win32::narrow;
+using orvel::win32::widen;
+
 std::string windowText(HWND w) {
-    const int n = GetWindowTextLengthA(w);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    s.resize(static_cast<size_t>(GetWindowTextA(w, s.data(), n + 1)));
-    return s;
+    const int n = GetWindowTextLengthW(w);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    s.resize(static_cast<size_t>(GetWindowTextW(w, s.data(), n + 1)));
+    return narrow(s);
 }
 
 std::string classOf(HWND w) {
@@ -181,12 +187,12 @@ int printTooltips(HWND top) {
 
 int runProgram(const Options& o) {
     if (o.rest.empty()) return kUsage;
-    std::string line;
-    for (const auto& a : o.rest) line += (line.empty() ? "" : " ") + ("\"" + a + "\"");
-    STARTUPINFOA si{};
+    std::wstring line;
+    for (const auto& a : o.rest) line += (line.empty() ? L"" : L" ") + (L"\"" + widen(a) + L"\"");
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         std::printf("cannot start: %lu\n", GetLastError());
         return kNotFound;
     }
@@ -263,16 +269,23 @@ bool parse(int argc, char** argv, Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
+    int argc = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::string> args;
+    for (int i = 0; wide && i < argc; ++i) args.push_back(narrow(wide[i]));
+    if (wide) LocalFree(wide);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
     Options o;
-    if (!parse(argc, argv, o)) {
+    if (!parse(argc, argv.data(), o)) {
         usage();
         return kUsage;
     }
     if (o.command == "run") return runProgram(o);
     if (o.command == "sound") {  // proves the audio path: plays a WAV file to its end
         if (o.rest.empty()) return kUsage;
-        return PlaySoundA(o.rest[0].c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? kDone : kNotFound;
+        return PlaySoundW(widen(o.rest[0]).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? kDone : kNotFound;
     }
 
     if (o.command == "gone") {
@@ -345,9 +358,7 @@ int main(int argc, char** argv) {
             const auto n = SendMessageW(w, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
             std::wstring row(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
             SendMessageW(w, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
-            char text[1024] = {};
-            WideCharToMultiByte(CP_ACP, 0, row.c_str(), -1, text, sizeof text - 1, nullptr, nullptr);
-            std::printf("row %d %s\n", i, text);
+            std::printf("row %d %s\n", i, narrow(orvel::win32::untilNul(row)).c_str());
         }
     } else if (o.command == "combo") {
         const auto sel = static_cast<int>(SendMessageW(w, CB_GETCURSEL, 0, 0));
@@ -357,12 +368,10 @@ int main(int argc, char** argv) {
             item.assign(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
             SendMessageW(w, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
         }
-        char text[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, item.c_str(), -1, text, sizeof text - 1, nullptr, nullptr);
-        std::printf("selected=%d %s\n", sel, text);
+        std::printf("selected=%d %s\n", sel, narrow(orvel::win32::untilNul(item)).c_str());
     } else if (o.command == "settext") {
         if (o.rest.empty()) return kUsage;
-        SendMessageA(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(o.rest[0].c_str()));
+        SendMessageW(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(o.rest[0]).c_str()));
     } else if (o.command == "scroll") {
         if (o.rest.empty()) return kUsage;
         const int pos = std::atoi(o.rest[0].c_str());

@@ -1,4 +1,5 @@
-// The common dialogs: the 76-byte open-file-name record and the colour dialog's global block.
+// The common dialogs in their W forms: the 76-byte open-file-name record and the colour dialog's
+// global block. Texts cross as UTF-16 and come back as UTF-8.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -6,52 +7,56 @@
 #include <cstring>
 
 #include "system_ports.hpp"
+#include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
 
 // The record without the fields added after it first shipped (76 bytes on 32-bit): every
 // version of the dialog library accepts this size.
-constexpr DWORD kRecordSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
+constexpr DWORD kRecordSize = offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(LPCWSTR);
 #ifndef _WIN64
 static_assert(kRecordSize == 76);
-static_assert(sizeof(CHOOSECOLORA) == 36);
+static_assert(sizeof(CHOOSECOLORW) == 36);
 #endif
 
-const char* orNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+const wchar_t* orNull(const std::wstring& s) { return s.empty() ? nullptr : s.c_str(); }
 
 template <typename Call>
 FileDialogAnswer show(const OpenFileNameRecord& record, HWND owner, HINSTANCE instance, Call call) {
-    std::string file(256, '\0'), title(256, '\0');
-    OPENFILENAMEA ofn{};
+    using orvel::win32::widen;
+    std::wstring file(256, L'\0'), title(256, L'\0');
+    const std::wstring filter = widen(record.filter), initialDir = widen(record.initialDir),
+                       caption = widen(record.title), defaultExt = widen(record.defaultExt);
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = kRecordSize;
     ofn.hwndOwner = owner;
     ofn.hInstance = instance;
-    ofn.lpstrFilter = record.filter.empty() ? nullptr : record.filter.data();
+    ofn.lpstrFilter = orNull(filter);
     ofn.nFilterIndex = record.filterIndex;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = record.fileBufferSize;
     ofn.lpstrFileTitle = title.data();
     ofn.nMaxFileTitle = record.fileTitleBufferSize;
-    ofn.lpstrInitialDir = orNull(record.initialDir);
-    ofn.lpstrTitle = orNull(record.title);
+    ofn.lpstrInitialDir = orNull(initialDir);
+    ofn.lpstrTitle = orNull(caption);
     ofn.Flags = record.flags;
-    ofn.lpstrDefExt = orNull(record.defaultExt);
+    ofn.lpstrDefExt = orNull(defaultExt);
     FileDialogAnswer answer;
     answer.confirmed = call(&ofn) != FALSE;
-    answer.fileBuffer = std::move(file);
-    answer.fileTitleBuffer = std::move(title);
+    answer.fileBuffer = orvel::win32::narrow(file);
+    answer.fileTitleBuffer = orvel::win32::narrow(title);
     return answer;
 }
 
 }  // namespace
 
 FileDialogAnswer SystemDialogs::getOpenFileName(const OpenFileNameRecord& record) {
-    return show(record, owner_, instance_, GetOpenFileNameA);
+    return show(record, owner_, instance_, GetOpenFileNameW);
 }
 
 FileDialogAnswer SystemDialogs::getSaveFileName(const OpenFileNameRecord& record) {
-    return show(record, owner_, instance_, GetSaveFileNameA);
+    return show(record, owner_, instance_, GetSaveFileNameW);
 }
 
 std::optional<ChooseColorAnswer> SystemDialogs::chooseColor(const ChooseColorRecord& record) {
@@ -61,14 +66,14 @@ std::optional<ChooseColorAnswer> SystemDialogs::chooseColor(const ChooseColorRec
     std::optional<ChooseColorAnswer> answer;
     if (auto* colors = static_cast<COLORREF*>(GlobalLock(block))) {
         std::memcpy(colors, record.customColors.data(), kBytes);
-        CHOOSECOLORA cc{};
+        CHOOSECOLORW cc{};
         cc.lStructSize = sizeof cc;
         cc.hwndOwner = nullptr;
         cc.hInstance = reinterpret_cast<HWND>(instance_);
         cc.rgbResult = record.initialColor;
         cc.lpCustColors = colors;
         cc.Flags = record.flags;
-        if (ChooseColorA(&cc)) {
+        if (ChooseColorW(&cc)) {
             ChooseColorAnswer chosen;
             chosen.color = cc.rgbResult;
             std::memcpy(chosen.customColors.data(), colors, kBytes);

@@ -4,20 +4,26 @@
 
 #include "dralvex.h"
 #include "system_ports.hpp"
+#include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
 
 // The exports are undecorated; a 32-bit build of the library without a .def file would export
 // the stdcall-decorated form (_Name@bytes), which is tried second.
-enum Fn { kInit, kCreateHandle, kPlay, kStop, kIsPlaying, kGetPosition, kSetPosition, kKill, kGetLevel, kCount };
+enum Fn {
+    kInit, kCreateHandle, kPlay, kStop, kIsPlaying, kGetPosition, kSetPosition, kKill, kGetLevel, kPlayW, kCount
+};
+
+// The wide play export: ZVAudierePlay's contract with a UTF-16 path the library opens itself.
+using PlayWideFn = int32_t(DRALVEX_CALL*)(int32_t handle, const wchar_t* path, int32_t reserved1, int32_t reserved2);
 
 struct Export {
     const char* name;
     const char* decorated;
 };
 
-// Indexed by Fn; the signatures are the typedefs of dralvex.h. GetLevel is optional.
+// Indexed by Fn; the signatures are the typedefs of dralvex.h. GetLevel and PlayW are optional.
 constexpr Export kExports[kCount] = {
     {"ZVAudiereInit", "_ZVAudiereInit@0"},                  // ZVAudiereInitFn
     {"ZVAudiereCreateHandle", "_ZVAudiereCreateHandle@0"},  // ZVAudiereCreateHandleFn
@@ -28,6 +34,7 @@ constexpr Export kExports[kCount] = {
     {"ZVAudiereSetPosition", "_ZVAudiereSetPosition@8"},    // ZVAudiereSetPositionFn
     {"ZVAudiereKill", "_ZVAudiereKill@0"},                  // ZVAudiereKillFn
     {"ZVAudiereGetLevel", "_ZVAudiereGetLevel@4"},          // ZVAudiereGetLevelFn
+    {"ZVAudierePlayW", "_ZVAudierePlayW@16"},               // PlayWideFn
 };
 
 struct Binding {
@@ -38,7 +45,7 @@ const Binding& binding() {
     static const Binding bound = [] {
         Binding b;
         // Never freed: the library plays on a thread of its own until the process ends.
-        HMODULE module = LoadLibraryA("dralvex.dll");
+        HMODULE module = LoadLibraryW(L"dralvex.dll");
         if (!module) return b;
         for (int i = 0; i < kCount; ++i) {
             FARPROC f = GetProcAddress(module, kExports[i].name);
@@ -58,6 +65,30 @@ F bound(Fn which) {
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(binding().procs[which]));
 }
 
+// The name the narrow export can open: the path in the ANSI code page when every character fits
+// it, else its short form (which is ASCII where the volume keeps short names); empty when
+// neither exists, so the library fails as it does for any unreadable file.
+std::string ansiName(const std::wstring& path) {
+    auto toAnsi = [](const std::wstring& w) -> std::string {
+        if (w.empty()) return {};
+        BOOL lossy = FALSE;
+        const int size = static_cast<int>(w.size());
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, nullptr, 0, nullptr, &lossy);
+        if (n <= 0 || lossy) return {};
+        std::string s(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, s.data(), n, nullptr, nullptr);
+        return s;
+    };
+    std::string direct = toAnsi(path);
+    if (!direct.empty() && path.size() < MAX_PATH) return direct;
+    std::wstring shortName(32768, L'\0');
+    const DWORD n = GetShortPathNameW(path.c_str(), shortName.data(), static_cast<DWORD>(shortName.size()));
+    if (n == 0 || n >= shortName.size()) return direct;
+    shortName.resize(n);
+    std::string viaShort = toAnsi(shortName);
+    return viaShort.empty() ? direct : viaShort;
+}
+
 }  // namespace
 
 bool DralvexEngine::init() {
@@ -74,9 +105,14 @@ std::optional<std::int32_t> DralvexEngine::createHandle() {
 }
 
 bool DralvexEngine::play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) {
+    const std::wstring wide = orvel::win32::widen(path);
+    if (const auto w = bound<PlayWideFn>(kPlayW)) {
+        w(handle, wide.c_str(), a, b);
+        return true;
+    }
     const auto f = bound<ZVAudierePlayFn>(kPlay);
     if (!f) return false;
-    f(handle, path.c_str(), a, b);
+    f(handle, ansiName(wide).c_str(), a, b);
     return true;
 }
 

@@ -1,25 +1,46 @@
 // Whole-file access for playlist files; a save goes to a temporary file beside the target first,
-// so a failed write never leaves the old playlist half-overwritten.
+// so a failed write never leaves the old playlist half-overwritten. Names of any length and script.
 #include <windows.h>
 
+#include <algorithm>
+
+#include "long_path.hpp"
 #include "system_ports.hpp"
 #include "win32/unique_handle.hpp"
+#include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
 
+using orvel::win32::narrow;
 using orvel::win32::UniqueFile;
+using orvel::win32::widen;
 
-std::string folderOf(const std::string& path) {
-    const auto cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+std::wstring folderOf(const std::wstring& path) {
+    const auto cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+// A new file of our own beside `target`. Not GetTempFileName: it refuses folders past MAX_PATH.
+UniqueFile createTempBeside(const std::wstring& target, std::wstring& name) {
+    const std::wstring folder = folderOf(target);
+    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 100; ++attempt, seed = seed * 1103515245u + 12345u) {
+        wchar_t tail[32];
+        wsprintfW(tail, L"orv%04X.tmp", static_cast<unsigned>(seed >> 8) & 0xFFFF);
+        name = folder + tail;
+        UniqueFile file(CreateFileW(kernelName(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return UniqueFile();
 }
 
 }  // namespace
 
 std::optional<std::string> SystemFiles::readFile(const std::string& path, std::size_t maxBytes) {
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueFile file(CreateFileW(kernelName(widen(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return std::nullopt;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
@@ -38,30 +59,29 @@ std::optional<std::string> SystemFiles::readFile(const std::string& path, std::s
 }
 
 std::optional<std::string> SystemFiles::writeTempBeside(const std::string& target, const std::string& content) {
-    char temp[MAX_PATH + 1] = {};
-    if (!GetTempFileNameA(folderOf(target).c_str(), "orv", 0, temp)) return std::nullopt;
+    std::wstring temp;
     bool ok = false;
     {
-        UniqueFile file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file) {
-            DWORD written = 0;
-            ok = content.empty() ||
-                 (WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-                  written == content.size());
-            ok = ok && FlushFileBuffers(file.get());
-        }
+        UniqueFile file = createTempBeside(widen(target), temp);
+        if (!file) return std::nullopt;
+        DWORD written = 0;
+        ok = content.empty() ||
+             (WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+              written == content.size());
+        ok = ok && FlushFileBuffers(file.get());
     }
     if (!ok) {
-        DeleteFileA(temp);
+        DeleteFileW(kernelName(temp).c_str());
         return std::nullopt;
     }
-    return std::string(temp);
+    return narrow(temp);
 }
 
 bool SystemFiles::replaceWith(const std::string& temp, const std::string& target) {
-    return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    return MoveFileExW(kernelName(widen(temp)).c_str(), kernelName(widen(target)).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
-void SystemFiles::remove(const std::string& path) { DeleteFileA(path.c_str()); }
+void SystemFiles::remove(const std::string& path) { DeleteFileW(kernelName(widen(path)).c_str()); }
 
 }  // namespace orvel::player::win32

@@ -15,12 +15,12 @@ std::uint32_t dibPixel(Color c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c
 }  // namespace
 
 bool PictureArea::registerClass(HINSTANCE instance) {
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = kClassName;
-    return RegisterClassA(&wc) != 0;
+    return RegisterClassW(&wc) != 0;
 }
 
 void PictureArea::attach(HWND window) {
@@ -38,7 +38,7 @@ void PictureArea::attach(HWND window) {
     bits_ = static_cast<std::uint32_t*>(bits);
     if (dc_ && bitmap_) oldBitmap_ = SelectObject(dc_.get(), bitmap_.get());
     if (bits_) std::fill(bits_, bits_ + kW * kH, 0u);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 void PictureArea::show(const PixelBuffer& buffer) {
@@ -62,7 +62,7 @@ void PictureArea::paint(HDC dc, const RECT& client) const {
 }
 
 LRESULT CALLBACK PictureArea::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<PictureArea*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+    auto* self = reinterpret_cast<PictureArea*>(GetWindowLongPtrW(w, GWLP_USERDATA));
     switch (msg) {
     case WM_ERASEBKGND:
         return 1;  // painted whole in WM_PAINT
@@ -81,12 +81,12 @@ LRESULT CALLBACK PictureArea::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             if (self->oldBitmap_) SelectObject(self->dc_.get(), self->oldBitmap_);
             self->window_ = nullptr;
         }
-        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(w, GWLP_USERDATA, 0);
         break;
     default:
         break;
     }
-    return DefWindowProcA(w, msg, wp, lp);
+    return DefWindowProcW(w, msg, wp, lp);
 }
 
 }  // namespace orvel::player::win32

@@ -14,7 +14,7 @@ namespace orvel::player::win32 {
 class PictureArea {
 public:
     static bool registerClass(HINSTANCE instance);
-    static constexpr const char* kClassName = "OrvelPicture";
+    static constexpr const wchar_t* kClassName = L"OrvelPicture";
 
     // The window is created by the caller with kClassName; this object must outlive it.
     void attach(HWND window);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "button_face.hpp"
+#include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
@@ -46,21 +47,21 @@ bool PlayerWindow::create(int showCommand) {
         const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
         if (dpiX > 0) tppX_ = 1440.0 / dpiX;
         if (dpiY > 0) tppY_ = 1440.0 / dpiY;
-        font_.reset(CreateFontA(-MulDiv(825, dpiY > 0 ? dpiY : 96, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+        font_.reset(CreateFontW(-MulDiv(825, dpiY > 0 ? dpiY : 96, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_SWISS, "Arial"));
+                                DEFAULT_PITCH | FF_SWISS, L"Arial"));
         ReleaseDC(nullptr, screen);
     }
 
-    WNDCLASSEXA wc{};
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance_;
-    wc.hIcon = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(IDI_ORVEL3), IMAGE_ICON, 32, 32, 0));
-    wc.hIconSm = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(IDI_ORVEL3), IMAGE_ICON, 16, 16, 0));
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_ORVEL3), IMAGE_ICON, 32, 32, 0));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_ORVEL3), IMAGE_ICON, 16, 16, 0));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = kWindowClass;
-    if (!RegisterClassExA(&wc) || !PictureArea::registerClass(instance_)) return false;
+    if (!RegisterClassExW(&wc) || !PictureArea::registerClass(instance_)) return false;
 
     const RECT size = pixels(0, 0, kFormWidthTwips, kFormHeightTwips);
     const int x = (GetSystemMetrics(SM_CXSCREEN) - size.right) / 2;
@@ -68,7 +69,7 @@ bool PlayerWindow::create(int showCommand) {
     leftTwips_ = x * tppX_;
     topTwips_ = y * tppY_;
     // A tool window: no taskbar button. Borderless, so the window is all client area.
-    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, kCaption, WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, x, y,
+    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, kCaption, WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, x, y,
                               size.right, size.bottom, nullptr, nullptr, instance_, this);
     if (!window_) return false;
     dialogs_.setOwner(window_);
@@ -99,7 +100,7 @@ void PlayerWindow::composeBackBuffer() {
     SelectObject(backDc_.get(), backBitmap_.get());  // stays selected for the window's life
     RECT all{0, 0, client_.cx, client_.cy};
     FillRect(backDc_.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    skin_.reset(LoadImageA(instance_, MAKEINTRESOURCEA(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    skin_.reset(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!skin_) return;
     orvel::win32::UniqueDc skinDc(CreateCompatibleDC(backDc_.get()));
     HGDIOBJ old = SelectObject(skinDc.get(), skin_.get());
@@ -108,14 +109,15 @@ void PlayerWindow::composeBackBuffer() {
 }
 
 bool PlayerWindow::createControls() {
-    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_,
                                nullptr);
+    const std::wstring initialTime = orvel::win32::widen(kInitialTime);
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const ControlSpec& c = kControls[i];
         const RECT r = pixels(c.left, c.top, c.width, c.height);
-        const char* cls = "BUTTON";
-        const char* text = "";
+        const wchar_t* cls = L"BUTTON";
+        const wchar_t* text = L"";
         DWORD style = WS_CHILD | WS_VISIBLE, ex = 0;
         switch (c.kind) {
         case Kind::PictureButton:
@@ -124,16 +126,16 @@ bool PlayerWindow::createControls() {
             style |= BS_OWNERDRAW | WS_TABSTOP;
             break;
         case Kind::ListBox:
-            cls = "LISTBOX";
+            cls = L"LISTBOX";
             style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
             break;
         case Kind::ScrollBar:
-            cls = "SCROLLBAR";
+            cls = L"SCROLLBAR";
             style |= SBS_HORZ | WS_TABSTOP;
             break;
         case Kind::Label:
-            cls = "STATIC";
-            text = kInitialTime;
+            cls = L"STATIC";
+            text = initialTime.c_str();
             style |= SS_OWNERDRAW;  // drawn over the skin: a transparent label
             break;
         case Kind::PictureArea:
@@ -141,17 +143,17 @@ bool PlayerWindow::createControls() {
             ex = WS_EX_CLIENTEDGE;  // the standard sunken border, 2 pixels a side
             break;
         }
-        HWND w = CreateWindowExA(ex, cls, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, window_,
+        HWND w = CreateWindowExW(ex, cls, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, window_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_, nullptr);
         if (!w) return false;
         controls_[i] = w;
-        if (font_) SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        if (font_) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         if (c.icon) {
             // The icons carry 32- and 16-pixel images; the one nearest the button's face is drawn.
             const int side = std::max(1, std::min<int>(r.right - r.left, r.bottom - r.top) - 2);
             iconSizes_[i] = side;
             icons_[i].reset(static_cast<HICON>(
-                LoadImageA(instance_, MAKEINTRESOURCEA(c.icon), IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
+                LoadImageW(instance_, MAKEINTRESOURCEW(c.icon), IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
         }
         if (c.kind == Kind::ScrollBar) {
             SetScrollRange(w, SB_CTL, 0, 100, FALSE);
@@ -164,15 +166,15 @@ bool PlayerWindow::createControls() {
     return true;
 }
 
-void PlayerWindow::addTooltip(HWND control, const char* text) {
+void PlayerWindow::addTooltip(HWND control, const wchar_t* text) {
     if (!tooltip_) return;
-    TTTOOLINFOA ti{};
+    TTTOOLINFOW ti{};
     ti.cbSize = sizeof ti;
     ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     ti.hwnd = window_;
     ti.uId = reinterpret_cast<UINT_PTR>(control);
-    ti.lpszText = const_cast<char*>(text);
-    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    ti.lpszText = const_cast<wchar_t*>(text);
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void PlayerWindow::openFromCommandLine(const std::string& file) {
@@ -180,7 +182,7 @@ void PlayerWindow::openFromCommandLine(const std::string& file) {
     const auto slash = file.find_last_of("\\/");
     const auto dot = file.find_last_of('.');
     std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(dot + 1) : "";
-    CharUpperBuffA(ext.data(), static_cast<DWORD>(ext.size()));
+    for (char& c : ext) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     if (ext == "M3U") {
         runEvent([&] { player_.openWinampPlaylist(file); });
         if (!player_.controls.rows.empty()) {
@@ -231,22 +233,24 @@ void PlayerWindow::sync(bool checkFeeder) {
     const Controls& k = player_.controls;
     if (changes & (kRowsReset | kRowsAdded)) {
         HWND list = controls_[indexOf(kPlaylist)];
-        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         if (changes & kRowsReset) {
-            SendMessageA(list, LB_RESETCONTENT, 0, 0);
+            SendMessageW(list, LB_RESETCONTENT, 0, 0);
             shownRows_ = 0;
         }
-        for (; shownRows_ < k.rows.size(); ++shownRows_)
-            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k.rows[shownRows_].c_str()));
-        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        for (; shownRows_ < k.rows.size(); ++shownRows_) {
+            const std::wstring row = orvel::win32::widen(k.rows[shownRows_]);
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+        }
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
     }
     if (changes & kSelection)
-        SendMessageA(controls_[indexOf(kPlaylist)], LB_SETCURSEL, static_cast<WPARAM>(k.selectedRow), 0);
+        SendMessageW(controls_[indexOf(kPlaylist)], LB_SETCURSEL, static_cast<WPARAM>(k.selectedRow), 0);
     if (changes & kSeekBar) SetScrollPos(controls_[indexOf(kPos)], SB_CTL, k.seekValue, TRUE);
     if (changes & kTimeText) {
         HWND label = controls_[indexOf(kPlaytime)];
-        SetWindowTextA(label, k.timeText.c_str());
+        SetWindowTextW(label, orvel::win32::widen(k.timeText).c_str());
         InvalidateRect(label, nullptr, FALSE);
     }
     if (changes & kMeters) {
@@ -273,7 +277,7 @@ void PlayerWindow::onCommand(int id, int code) {
     if (id == kPlaylist) {
         HWND list = controls_[indexOf(kPlaylist)];
         if (code == LBN_SELCHANGE) {
-            const int row = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
+            const int row = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
             runEvent([&] { player_.selectRow(row); }, false);
         } else if (code == LBN_DBLCLK) {
             runEvent([&] { player_.listDoubleClick(); });
@@ -330,13 +334,13 @@ void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
         MapWindowPoints(d.hwndItem, window_, &at, 1);
         BitBlt(d.hDC, d.rcItem.left, d.rcItem.top, d.rcItem.right - d.rcItem.left, d.rcItem.bottom - d.rcItem.top,
                backDc_.get(), at.x, at.y, SRCCOPY);
-        char text[64] = {};
-        GetWindowTextA(d.hwndItem, text, sizeof text);
+        wchar_t text[64] = {};
+        GetWindowTextW(d.hwndItem, text, static_cast<int>(std::size(text)));
         SetBkMode(d.hDC, TRANSPARENT);
         SetTextColor(d.hDC, RGB(255, 255, 255));
         HGDIOBJ old = font_ ? SelectObject(d.hDC, font_.get()) : nullptr;
         RECT r = d.rcItem;
-        DrawTextA(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (old) SelectObject(d.hDC, old);
         return;
     }
@@ -434,22 +438,22 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         PostQuitMessage(0);
         return 0;
     default:
-        return DefWindowProcA(window_, msg, wp, lp);
+        return DefWindowProcW(window_, msg, wp, lp);
     }
 }
 
 LRESULT CALLBACK PlayerWindow::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        auto* created = reinterpret_cast<PlayerWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        auto* created = reinterpret_cast<PlayerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
         created->window_ = w;
-        SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     }
-    auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrA(w, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(w, msg, wp, lp);
+    auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(w, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(w, GWLP_USERDATA, 0);
         self->window_ = nullptr;
-        return DefWindowProcA(w, msg, wp, lp);
+        return DefWindowProcW(w, msg, wp, lp);
     }
     const LRESULT result = self->handle(msg, wp, lp);
     self->finishIfEnding();

@@ -43,7 +43,7 @@ private:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
 
     bool createControls();
-    void addTooltip(HWND control, const char* text);
+    void addTooltip(HWND control, const wchar_t* text);
     RECT pixels(int left, int top, int width, int height) const;
     void composeBackBuffer();
 
