@@ -24,6 +24,19 @@ if(WIN32)
   target_link_options(orvel_options INTERFACE -Wl,--gc-sections $<$<CONFIG:MinSizeRel,Release>:-s>)
 endif()
 
+# One version header for every part (see orvel_version.h.in).
+string(REPLACE "." ";" plugin_version "${ORVEL_PLUGIN_VERSION}")
+list(GET plugin_version 0 ORVEL_PLUGIN_VERSION_MAJOR)
+list(GET plugin_version 1 ORVEL_PLUGIN_VERSION_MINOR)
+# Its resource shows the minor number in two digits ("1.00"); the engine reads "1.0.0".
+set(minor_text "0${ORVEL_PLUGIN_VERSION_MINOR}")
+string(LENGTH "${minor_text}" minor_digits)
+math(EXPR minor_start "${minor_digits} - 2")
+string(SUBSTRING "${minor_text}" ${minor_start} 2 minor_text)
+set(ORVEL_PLUGIN_VERSION_TEXT "${ORVEL_PLUGIN_VERSION_MAJOR}.${minor_text}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/orvel_version.h.in ${CMAKE_BINARY_DIR}/generated/orvel_version.h @ONLY)
+target_include_directories(orvel_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
+
 # A portable core: no <windows.h>, built by every preset.
 function(orvel_core_library name)
   add_library(${name} STATIC ${ARGN})

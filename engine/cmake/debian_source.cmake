@@ -36,3 +36,11 @@ execute_process(COMMAND ${DPKG_SOURCE} --no-check -x ${dsc} ${DEST}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-source -x ${dsc} failed")
 endif()
+
+# What was unpacked, as its .dsc states it: the release's licence notes and the DLL's version
+# information read this record, so they name exactly the source that was built.
+file(STRINGS ${dsc} fields REGEX "^(Source|Version): ")
+get_filename_component(dsc_name ${dsc} NAME)
+list(APPEND fields "Dsc: ${dsc_name}")
+list(JOIN fields "\n" fields)
+file(WRITE ${DEST}.debian "${fields}\n")

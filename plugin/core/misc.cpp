@@ -1,9 +1,11 @@
 // The class's plain members.
 #include "core/misc.hpp"
 
+#include "orvel_version.h"
+
 namespace orvel::plugin {
 
-std::string pluginVersion() { return "1.0.0"; }
+std::string pluginVersion() { return FINCHPLUG_PLUGIN_VERSION; }
 
 std::string pluginDescription() { return "GetOpenFilename"; }
 

@@ -1,12 +1,14 @@
-/* Version of finchplug.dll, shared by its resource script and its code. */
+/* Version of finchplug.dll, shared by its resource script and its code. Its numbers are the
+   plug-in's interface version, set once in the build (see orvel_version.h). */
 #ifndef FINCHPLUG_VERSION_H
 #define FINCHPLUG_VERSION_H
+#include "orvel_version.h"
 
-#define FINCHPLUG_VERSION_NUMBERS 1, 0, 0, 0
-#define FINCHPLUG_VERSION_TEXT "1.00"
+#define FINCHPLUG_VERSION_NUMBERS FINCHPLUG_INTERFACE_NUMBERS
+#define FINCHPLUG_VERSION_TEXT FINCHPLUG_INTERFACE_TEXT
 #define FINCHPLUG_DESCRIPTION "An Zorvak3 plugin."
-#define FINCHPLUG_COMPANY "Zorvak3 Team"
-/* The type library's version, as registration writes it. */
+#define FINCHPLUG_COMPANY ORVEL_RELEASE_COMPANY
+/* The type library's version, as registration writes it (the IDL states it too). */
 #define FINCHPLUG_TYPELIB_MAJOR 1
 #define FINCHPLUG_TYPELIB_MINOR 0
 #define FINCHPLUG_TYPELIB_LCID 0x0409

@@ -1,0 +1,21 @@
+# The download: `cmake --build --preset win32 --target package` writes orvel3-<version>-win32.zip
+# into the build tree, laid out by the install rules of release/CMakeLists.txt.
+if(NOT WIN32)
+  return()
+endif()
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ORVEL_PACKAGE_ARCH win64)
+else()
+  set(ORVEL_PACKAGE_ARCH win32)
+endif()
+set(CPACK_GENERATOR ZIP)
+set(CPACK_SOURCE_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME orvel3)
+set(CPACK_PACKAGE_VENDOR "Zorvak3 Team")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME orvel3-${PROJECT_VERSION}-${ORVEL_PACKAGE_ARCH})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+# player/, plugin/, setup/ ... at the top of the zip, not under a folder named after it.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_VERBATIM_VARIABLES ON)
+include(CPack)
