@@ -23,11 +23,6 @@ check = Check()
 LOUD = 0.02
 
 
-def header_text(header: Path, name: str) -> str:
-    match = re.search(rf'#define {name} "([^"]*)"', header.read_text())
-    return match.group(1) if match else ""
-
-
 def pe_faults(data: bytes) -> list[str]:
     """What keeps a PE file from counting as stripped: a COFF symbol table or debug sections."""
     pe = struct.unpack_from("<I", data, 0x3C)[0]
@@ -50,8 +45,7 @@ wine.prefix = wine.work / f"prefix-package-{wine.arch}"
 shutil.rmtree(wine.prefix, ignore_errors=True)
 with wine:
     build = wine.bin.parent
-    version = header_text(build / "generated" / "orvel_version.h", "ORVEL_RELEASE_TEXT")
-    plugin_version = header_text(build / "generated" / "orvel_version.h", "FINCHPLUG_PLUGIN_VERSION")
+    version, plugin_version = wine.version_text(), wine.version_text("FINCHPLUG_PLUGIN_VERSION")
     check.that(re.fullmatch(r"\d+\.\d+\.\d+", version) is not None, f"the build states the release's version ({version!r})")
     package = build / f"orvel3-{version}-{wine.arch}.zip"
     package.unlink(missing_ok=True)

@@ -178,6 +178,14 @@ class Wine:
             raise FileNotFoundError(f"{path} is not built")
         return path
 
+    def version_text(self, name: str = "ORVEL_RELEASE_TEXT") -> str:
+        """A version as the build wrote it for the version resources (the release's by default)."""
+        header = (self.bin.parent / "generated" / "orvel_version.h").read_text()
+        for line in header.splitlines():
+            if line.startswith(f"#define {name} "):
+                return line.split(None, 2)[2].strip('"')
+        raise KeyError(f"{name} is not in the build's version header")
+
     @staticmethod
     def winpath(path: Path | str) -> str:
         """The Windows name of a Unix path through Wine's Z: drive."""

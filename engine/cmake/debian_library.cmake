@@ -51,11 +51,12 @@ function(orvel_debian_library name)
     INTERFACE_INCLUDE_DIRECTORIES ${src}/${D_INCLUDE})
   add_dependencies(orvel_${name} ${name}_build)
 
-  # Stripped on the way: libtool may drop -s from the link. Given version information from
+  # Stripped on the way: libtool may drop -s from the link, and --strip-unneeded leaves the
+  # import symbols of some libraries in a COFF symbol table. Given version information from
   # the unpacked .dsc when it has none of its own, as every file the release ships has.
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/${D_SHIP}
     COMMAND ${CMAKE_COMMAND} -E copy ${src}/${D_DLL} ${CMAKE_BINARY_DIR}/bin/${D_SHIP}.part
-    COMMAND ${CMAKE_STRIP} --strip-unneeded ${CMAKE_BINARY_DIR}/bin/${D_SHIP}.part
+    COMMAND ${CMAKE_STRIP} --strip-all ${CMAKE_BINARY_DIR}/bin/${D_SHIP}.part
     COMMAND ${Python3_EXECUTABLE} ${ORVEL_SOURCE_DIR}/cmake/pe_version.py ${CMAKE_BINARY_DIR}/bin/${D_SHIP}.part
             ${src}.debian ${name} ${D_SHIP} ${D_PURPOSE}
     COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_BINARY_DIR}/bin/${D_SHIP}.part ${CMAKE_BINARY_DIR}/bin/${D_SHIP}

@@ -31,7 +31,7 @@ LAYOUT = {
 with Wine("player-window") as wine:
     # What the shell shows of the file: version information and the manifest it runs under.
     image = wine.exe("orvel3.exe").read_bytes()
-    for text in ("Zorvak MP3 player", "3.0.0.0", "orvel3.exe"):
+    for text in ("Zorvak MP3 player", wine.version_text(), "orvel3.exe"):
         check.that(text.encode("utf-16-le") in image, f"version information holds {text!r}")
     check.that(b"Microsoft.Windows.Common-Controls" in image and b'version="6.0.0.0"' in image,
                "the manifest asks for common controls 6")
