@@ -15,21 +15,15 @@ import shutil
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "cmake"))
+from pe_version import read_record  # noqa: E402  the record's one reader
+
 COLUMNS = ["library", "package", "version", "licence", "purpose", "shipped"]
 LINKED = "linked into dralvex.dll"
 
 
 def crlf(data: bytes) -> bytes:
     return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
-
-
-def read_record(path: Path) -> dict[str, str]:
-    fields = {}
-    for line in path.read_text().splitlines():
-        key, sep, value = line.partition(":")
-        if sep:
-            fields[key.strip()] = value.strip()
-    return fields
 
 
 def write_list(entries: Path, out: Path) -> None:
@@ -39,7 +33,7 @@ def write_list(entries: Path, out: Path) -> None:
             continue
         name, package, record, licence, purpose, shipped = line.split("|")
         fields = read_record(Path(record))
-        if fields.get("Source") != package or not fields.get("Version"):
+        if fields["Source"] != package:
             raise SystemExit(f"third_party: {record} does not record the source of {package}")
         if not Path(licence).is_file():
             raise SystemExit(f"third_party: {name}: licence text {licence} is not in its source")
