@@ -56,7 +56,7 @@ struct Silent : MciPort, EnginePort, DialogPort, KernelPort, WindowPort {
     std::optional<std::string> send(const std::string&, std::uint32_t) override { return std::nullopt; }
     bool init() override { return false; }
     std::optional<std::int32_t> createHandle() override { return std::nullopt; }
-    bool play(std::int32_t, const std::string&, std::int32_t, std::int32_t) override { return false; }
+    std::optional<bool> play(std::int32_t, const std::string&, std::int32_t, std::int32_t) override { return std::nullopt; }
     bool stop(std::int32_t) override { return false; }
     std::optional<std::int32_t> isPlaying(std::int32_t) override { return std::nullopt; }
     std::optional<std::int32_t> getPosition(std::int32_t) override { return std::nullopt; }

@@ -70,14 +70,16 @@ void mediaStop(MciPort& mci, const std::string& alias) {
     if (buffer.startsWith("stopped")) buffer.send(mci, "close " + alias);
 }
 
-void mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias) {
+bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias) {
     std::string shortName(file.size(), ' ');
     const std::uint32_t n = kernel.getShortPathName(file, shortName);
     const std::string name = file.size() < n ? file : shortName.substr(0, n);
     ReturnBuffer buffer;
     buffer.send(mci, "close " + alias);
-    buffer.send(mci, "open \"" + name + "\" alias " + alias);
-    buffer.send(mci, "play " + alias);
+    if (!mci.send("open \"" + name + "\" alias " + alias, kReturnLength)) return false;
+    // The time display needs milliseconds; the seek bar only takes shares, so any unit serves it.
+    mci.send("set " + alias + " time format milliseconds", 0);
+    return mci.send("play " + alias, kReturnLength).has_value();
 }
 
 void mediaSeek(MciPort& mci, std::int32_t position, const std::string& alias) {

@@ -14,7 +14,9 @@ inline constexpr std::string_view kDeviceAlias = "defDevice";
 // The text before the first NUL, or the whole text.
 std::string mciReturnText(std::string_view text);
 
-void mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias);
+// False when MCI could not open or play the file: nothing then sounds under the alias.
+// Positions and lengths of the device it opens are in milliseconds.
+bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias);
 void mediaStop(MciPort& mci, const std::string& alias);
 void mediaSeek(MciPort& mci, std::int32_t position, const std::string& alias);
 // 0 when nothing is open or the answer is not a 32-bit decimal number.

@@ -20,6 +20,16 @@ inline constexpr std::size_t kMaxPlaylistEntries = 32767;
 inline constexpr std::size_t kMaxPlaylistFileBytes = 64u * 1024 * 1024;
 
 inline constexpr const char* kInitialTime = "00:00:00";
+// Shown in the time display for a moment when an entry cannot be played.
+inline constexpr const char* kCannotPlayText = "Can't play";
+inline constexpr int kMessageTicks = 3;
+
+// Elapsed time as the time display shows it: hours, minutes, seconds, two digits each at least.
+std::string formatPlayTime(std::int64_t milliseconds);
+
+// Whether a file's extension is one the open dialog's sound filter offers (playlists aside):
+// what a dropped folder contributes.
+bool isSoundFile(const std::string& path);
 
 struct PlayerState {
     std::int16_t levelsPosition = 0;
@@ -78,17 +88,23 @@ public:
 
     // Window life.
     void load();
+    // The two halves of load: the shell may show the window between them, since readying the
+    // engine library is the slow part of start-up and nothing needs it before the first event.
+    void loadWindow();
+    void loadEngine();
     void activate();
     void unload();       // closed by the system: stop MCI, shut the engine down, end
     void closeButton();  // `Command3`: Stop, then end (the engine is not shut down)
 
     // Keys and dragging. Mouse positions are in pixels within the window.
     void keyDown(int keyCode);
+    void mouseDown(unsigned buttons, int x, int y);  // a press on the body anchors the drag there
     void mouseMove(unsigned buttons, int x, int y);
     void mouseUp(unsigned buttons);
 
     // Buttons and controls.
-    void play();          // `play`
+    void play();          // `play`: the selected row when it is not the current file
+    void playPause();     // the media keys' play/pause: pauses what sounds, else resumes or plays
     void pause();         // `Command5`
     void stop();          // `Command2`
     void back();          // `Command4`
@@ -99,6 +115,9 @@ public:
     void randomSwitch(bool checked);  // `Check1`
     void selectRow(int row);          // a click in the list selects without playing
     void listDoubleClick();
+    void listEnter();  // Enter on the list plays the selected row
+    // Selects and plays the row, or the first after it that can play; stops after one pass.
+    void startList(int row);
     void userSeek(int value);  // the user moved `pos`
     void tick();               // `Timer1`, every 1000 ms
     // Feeds the level meter from the engine; the shell may call it as often as it likes.
@@ -108,6 +127,11 @@ public:
     void playSong(const std::string& file);
     void stopMusic();
     void openWinampPlaylist(const std::string& file);
+    // Appends the files in order, then selects and plays the first of them.
+    void addFiles(const std::vector<std::string>& paths);
+    // What was dropped on the window: files as they are, a folder's sound files in name order, a
+    // playlist's entries; all appended, the first played.
+    void dropFiles(const std::vector<std::string>& paths);
     // False when the file could not be written; the old file is then untouched.
     bool saveWinampPlaylist(const std::string& path);
     void showPosition(std::int32_t percent);
@@ -120,7 +144,15 @@ private:
     void handleError() {}
     void setSeekBar(std::int64_t value);
     void seekChanged();
-    void resume();
+    // The Play action on `currentMp3`; false when the file could not be started.
+    bool playCurrent();
+    bool resume();
+    void playRow(int row);
+    void playStepping(int row, int home);
+    void cannotPlay();
+    void showElapsed();
+    void setTimeText(const std::string& text);
+    bool soundsNow();
     void playPath(const std::string& path);
     void clearRows();
     bool addEntry(std::string path, std::string row);
@@ -130,6 +162,9 @@ private:
     RandomSeries random_;
     ColorChooser colors_;
     unsigned changes_ = 0;
+    bool mciArmed_ = false;       // an MCI file was started: its end advances the playlist
+    int messageTicks_ = 0;        // ticks the cannot-play text stays
+    std::int32_t engineSeconds_ = 0;  // the engine's time where the library cannot tell it
 };
 
 }  // namespace orvel::player

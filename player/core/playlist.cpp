@@ -5,6 +5,8 @@
 #include "media.hpp"
 #include "paths.hpp"
 
+#include <algorithm>
+
 namespace orvel::player {
 namespace {
 
@@ -32,6 +34,25 @@ std::string upper(std::string s) {
 
 }  // namespace
 
+bool isSoundFile(const std::string& path) {
+    // The patterns of the sound filter's first entry, "*.m3u;*.mid;...", between its first two bars.
+    static const std::vector<std::string> extensions = [] {
+        std::vector<std::string> out;
+        const std::string filter = kSoundFilter;
+        const std::size_t from = filter.find('|') + 1, to = filter.find('|', from);
+        for (std::size_t at = from; at < to;) {
+            std::size_t end = filter.find(';', at);
+            if (end == std::string::npos || end > to) end = to;
+            const std::string ext = filter.substr(at + 2, end - at - 2);  // after "*."
+            if (ext != "m3u") out.push_back(upper(ext));
+            at = end + 1;
+        }
+        return out;
+    }();
+    const std::string ext = upper(pathExtension(path));
+    return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
+}
+
 void Player::selectRow(int row) {
     if (row < -1 || row >= static_cast<int>(controls.rows.size())) return;
     controls.selectedRow = row;
@@ -46,9 +67,30 @@ void Player::forward() {
     if (i + 1 >= n) i = 0;
     else if (state.bRandom) i = randomRow(n, random_.next());
     else ++i;
-    selectRow(i);
-    state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(i)];
-    play();
+    playStepping(i, controls.selectedRow);
+}
+
+void Player::startList(int row) {
+    if (row < 0 || row >= static_cast<int>(controls.rows.size())) return;
+    state.orvelIsPaused = false;
+    state.modTime = 0;
+    playStepping(row, row);
+}
+
+// Entries that cannot play are stepped over, in order from the one tried. A walk that comes
+// back to `home` has found nothing else to play: it stops there rather than go round again.
+void Player::playStepping(int row, int home) {
+    const int n = static_cast<int>(controls.rows.size());
+    for (int tries = 0; tries < n; ++tries) {
+        if (tries > 0 && row == home) break;
+        selectRow(row);
+        state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(row)];
+        if (playCurrent()) return;
+        row = row + 1 >= n ? 0 : row + 1;
+    }
+    stop();
+    selectRow(home);
+    state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(home)];
 }
 
 void Player::back() {
@@ -56,9 +98,13 @@ void Player::back() {
     int i = controls.selectedRow;
     if (i == -1) return;
     i = i - 1 < 0 ? 0 : i - 1;
-    selectRow(i);
-    state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(i)];
-    play();
+    playRow(i);
+}
+
+void Player::playRow(int row) {
+    selectRow(row);
+    state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(row)];
+    playCurrent();
 }
 
 void Player::listDoubleClick() {
@@ -68,7 +114,7 @@ void Player::listDoubleClick() {
         state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(i)];
     else
         handleError();
-    play();
+    playCurrent();
 }
 
 void Player::randomSwitch(bool checked) {
@@ -104,15 +150,50 @@ void Player::open() {
         openWinampPlaylist(path);
         return;
     }
-    addEntry(path, pathFileName(path));
+    if (addEntry(path, pathFileName(path))) selectRow(static_cast<int>(controls.rows.size()) - 1);
     // Started here, not through Play: the other back-end and the flags are left as they are.
+    bool started = false;
     if (isMciFormat(path)) {
         mediaStop(ports_.mci, kAlias);
-        mediaPlayFile(ports_.mci, ports_.kernel, path, kAlias);
+        started = mediaPlayFile(ports_.mci, ports_.kernel, path, kAlias);
+        mciArmed_ = started;
     } else {
-        ports_.engine.play(state.bkgDevice, path, 1, 0);
+        started = ports_.engine.play(state.bkgDevice, path, 1, 0).value_or(false);
     }
     state.currentMp3 = path;
+    engineSeconds_ = 0;
+    if (messageTicks_ == 0) setTimeText(kInitialTime);
+    if (!started) cannotPlay();
+}
+
+void Player::addFiles(const std::vector<std::string>& paths) {
+    int first = -1;
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        if (!addEntry(path, pathFileName(path))) break;
+        if (first == -1) first = static_cast<int>(controls.rows.size()) - 1;
+    }
+    startList(first);
+}
+
+void Player::dropFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        if (std::optional<std::vector<std::string>> names = ports_.files.listFolder(path)) {
+            std::sort(names->begin(), names->end(),
+                      [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
+            const bool separated = !path.empty() && (path.back() == '\\' || path.back() == '/');
+            for (const std::string& name : *names)
+                if (isSoundFile(name)) files.push_back(path + (separated ? "" : "\\") + name);
+        } else if (upper(pathExtension(path)) == "M3U") {
+            const std::optional<std::string> content = ports_.files.readFile(path, kMaxPlaylistFileBytes);
+            if (!content) continue;
+            for (M3uEntry& entry : readM3u(*content, path, kMaxPlaylistEntries)) files.push_back(std::move(entry.path));
+        } else {
+            files.push_back(path);
+        }
+    }
+    addFiles(files);
 }
 
 void Player::savePlaylist() {

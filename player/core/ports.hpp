@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvel::player {
 
@@ -28,7 +29,8 @@ public:
     virtual ~EnginePort() = default;
     virtual bool init() = 0;
     virtual std::optional<std::int32_t> createHandle() = 0;
-    virtual bool play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) = 0;
+    // true: the file plays; false: the library could not read or decode it.
+    virtual std::optional<bool> play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) = 0;
     virtual bool stop(std::int32_t handle) = 0;
     // -1 while the handle sounds.
     virtual std::optional<std::int32_t> isPlaying(std::int32_t handle) = 0;
@@ -38,6 +40,8 @@ public:
     virtual bool kill() = 0;
     // Peak of what sounds now, 0 to 100; optional in the library.
     virtual std::optional<std::int32_t> getLevel(std::int32_t handle) = 0;
+    // Milliseconds into the current track of what is heard; optional in the library.
+    virtual std::optional<std::int32_t> getPositionMs(std::int32_t) { return std::nullopt; }
 };
 
 // The open-file-name record as the core fills it (the ANSI form). The shell adds the owner
@@ -119,6 +123,9 @@ public:
     // is as it was.
     virtual bool replaceWith(const std::string& temp, const std::string& target) = 0;
     virtual void remove(const std::string& path) = 0;
+    // The names of the files (not folders) directly inside `folder`; std::nullopt when it is
+    // not a folder that can be listed.
+    virtual std::optional<std::vector<std::string>> listFolder(const std::string&) { return std::nullopt; }
 };
 
 // What the rules do to the player window itself.

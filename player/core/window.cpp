@@ -28,10 +28,18 @@ unsigned Player::takeChanges() {
 }
 
 void Player::load() {
+    loadWindow();
+    loadEngine();
+}
+
+void Player::loadWindow() {
     state.mp3x = 0;
     pictureClear(controls.out);
     pictureClear(controls.analyser);
     raise(kMeters | kTimeText | kSeekBar);
+}
+
+void Player::loadEngine() {
     if (!ports_.engine.init()) handleError();
     if (const auto handle = ports_.engine.createHandle()) state.bkgDevice = *handle;
     else handleError();
@@ -53,6 +61,16 @@ void Player::closeButton() {
     ports_.window.endProgram();
 }
 
+void Player::mouseDown(unsigned buttons, int x, int y) {
+    if (buttons != kLeftButton) return;
+    if (const auto ax = wholeTwips(x * ports_.window.twipsPerPixelX())) state.mp3x = *ax;
+    else handleError();
+    if (const auto ay = wholeTwips(y * ports_.window.twipsPerPixelY())) state.mp3y = *ay;
+    else handleError();
+}
+
+// The window moves by the pointer's whole offset from the anchor, so the anchor point stays
+// under the pointer however fast it goes.
 void Player::mouseMove(unsigned buttons, int x, int y) {
     if (buttons != kLeftButton) return;
     const double tppX = ports_.window.twipsPerPixelX();
@@ -65,10 +83,9 @@ void Player::mouseMove(unsigned buttons, int x, int y) {
         else handleError();
         return;
     }
-    const double dx = static_cast<float>(twipsX - state.mp3x);
-    const double dy = static_cast<float>(twipsY - state.mp3y);
-    if (tppX > 0 && tppY > 0) ports_.window.moveByTwips(dx / tppX, dy / tppY);
-    else handleError();
+    const double dx = twipsX - state.mp3x;
+    const double dy = twipsY - state.mp3y;
+    if (dx != 0 || dy != 0) ports_.window.moveByTwips(dx, dy);
     const auto parent = ports_.window.getParent();
     if (!parent) {
         handleError();

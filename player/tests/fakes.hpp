@@ -32,6 +32,8 @@ public:
 
     std::map<std::string, std::int32_t> files;  // openable names -> length
     std::map<std::string, Device> devices;      // alias -> device
+    // alias -> the time format set; lengths in `files` are taken to be milliseconds
+    std::map<std::string, std::string> timeFormats;
     std::vector<SentCommand> sent;
 
     std::optional<std::string> send(const std::string& command, std::uint32_t returnLength) override {
@@ -108,6 +110,10 @@ private:
             d.mode = "paused";
             return "";
         }
+        if (w.size() == 5 && w[0] == "set" && w[2] == "time" && w[3] == "format") {
+            timeFormats[w[1]] = w[4];
+            return "";
+        }
         if (w.size() == 4 && w[0] == "seek" && w[2] == "to") {
             std::int32_t to = 0;
             const auto [end, error] = std::from_chars(w[3].data(), w[3].data() + w[3].size(), to);
@@ -136,19 +142,22 @@ public:
     bool sounding = false;
     std::int32_t position = 0;
     std::int32_t level = 0;
+    std::set<std::string> unplayable;        // files the library refuses to decode
+    std::optional<std::int32_t> positionMs;  // std::nullopt: a library without the time export
 
     bool init() override { return log("init"); }
     std::optional<std::int32_t> createHandle() override {
         if (!log("createHandle")) return std::nullopt;
         return handle;
     }
-    bool play(std::int32_t h, const std::string& path, std::int32_t a, std::int32_t b) override {
+    std::optional<bool> play(std::int32_t h, const std::string& path, std::int32_t a, std::int32_t b) override {
         if (!log("play " + std::to_string(h) + " " + path + " " + std::to_string(a) + " " + std::to_string(b)))
-            return false;
+            return std::nullopt;
         file = path;
-        sounding = !path.empty();
+        sounding = !path.empty() && !unplayable.count(path);
         position = 0;
-        return true;
+        if (positionMs) positionMs = 0;
+        return sounding;
     }
     bool stop(std::int32_t h) override {
         if (!log("stop " + std::to_string(h))) return false;
@@ -173,6 +182,10 @@ public:
     std::optional<std::int32_t> getLevel(std::int32_t) override {
         if (missing || levelMissing) return std::nullopt;
         return level;
+    }
+    std::optional<std::int32_t> getPositionMs(std::int32_t) override {
+        if (missing) return std::nullopt;
+        return positionMs;
     }
 
     void finish() {
@@ -283,6 +296,12 @@ public:
         return true;
     }
     void remove(const std::string& path) override { files.erase(path); }
+    std::map<std::string, std::vector<std::string>> folders;  // folder -> the file names in it, as listed
+    std::optional<std::vector<std::string>> listFolder(const std::string& folder) override {
+        const auto it = folders.find(folder);
+        if (it == folders.end()) return std::nullopt;
+        return it->second;
+    }
 };
 
 class FakeWindow : public WindowPort {

@@ -29,10 +29,22 @@ TEST(Media, PlayFileSendsCloseOpenPlayWithTheQuotedShortName) {
     FakeMci mci;
     FakeKernel kernel;
     kernel.shortNames["C:\\My Music Folder\\a b.mp3"] = "C:\\MYMUSI~1\\AB~1.MP3";
-    mediaPlayFile(mci, kernel, "C:\\My Music Folder\\a b.mp3", kAlias);
+    mci.files["C:\\MYMUSI~1\\AB~1.MP3"] = 500;
+    EXPECT_TRUE(mediaPlayFile(mci, kernel, "C:\\My Music Folder\\a b.mp3", kAlias));
     EXPECT_EQ(mci.sent, (std::vector<SentCommand>{{"close defDevice", 255},
                                                   {"open \"C:\\MYMUSI~1\\AB~1.MP3\" alias defDevice", 255},
+                                                  {"set defDevice time format milliseconds", 0},
                                                   {"play defDevice", 255}}));
+    EXPECT_EQ(mci.timeFormats[kAlias], "milliseconds");
+}
+
+TEST(Media, PlayFileThatCannotBeOpenedOrPlayedSaysSo) {
+    FakeMci mci;
+    FakeKernel kernel;
+    kernel.shortNames["C:\\gone.wav"] = "C:\\gone.wav";
+    EXPECT_FALSE(mediaPlayFile(mci, kernel, "C:\\gone.wav", kAlias));
+    EXPECT_EQ(mci.sent.back().command, "open \"C:\\gone.wav\" alias defDevice");
+    EXPECT_EQ(mci.device(), nullptr);
 }
 
 TEST(Media, PlayFileNameChoice) {
@@ -54,7 +66,7 @@ TEST(Media, PlayFileNameChoice) {
         FakeKernel kernel;
         if (c.shortName) kernel.shortNames[path] = *c.shortName;
         mediaPlayFile(mci, kernel, path, kAlias);
-        ASSERT_EQ(mci.sent.size(), 3u);
+        ASSERT_EQ(mci.sent.size(), 2u);  // nothing opens in the simulator: no set, no play
         EXPECT_EQ(mci.sent[1].command, "open \"" + c.opened + "\" alias defDevice");
     }
 }

@@ -216,7 +216,7 @@ TEST_F(Playlist, OpenAddsASoundFileAndStartsItOnItsOwnBackEnd) {
     EXPECT_EQ(player.controls.rows.back(), "new.mp3");
     EXPECT_EQ(state.playlistPaths.back(), "C:\\m\\new.mp3");
     EXPECT_EQ(state.clist, 4);
-    EXPECT_EQ(player.controls.selectedRow, 0);
+    EXPECT_EQ(player.controls.selectedRow, 3);  // the selection follows what plays
     EXPECT_EQ(state.currentMp3, "C:\\m\\new.mp3");
     EXPECT_EQ(rig.device()->mode, "playing");
     EXPECT_TRUE(rig.engine.sounding);  // the other back-end is left playing
@@ -330,6 +330,38 @@ TEST_F(Playlist, BadPlaylistFilesGiveABoundedList) {
     player.openWinampPlaylist("C:\\lists\\bad.m3u");
     EXPECT_TRUE(player.controls.rows.empty());
     rig.files.files.erase("C:\\lists\\bad.m3u");
+}
+
+TEST(SoundFiles, TheOpenDialogsSoundExtensionsInAnyCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a.mp3", true}, {"A.WAV", true}, {"x.Mid", true}, {"x.midi", true}, {"t.xm", true}, {"t.669", true},
+        {"t.wow", true}, {"list.m3u", false}, {"notes.txt", false}, {"noext", false}, {"dir.mp3\\x", false},
+        {"a.mp", false}, {"a.mp33", false},
+    };
+    for (const auto& [name, sound] : cases) EXPECT_EQ(isSoundFile(name), sound) << name;
+}
+
+TEST_F(Playlist, DroppedFilesFoldersAndPlaylistsAreAddedAndTheFirstPlayed) {
+    three();
+    player.selectRow(0);
+    player.listDoubleClick();
+    rig.files.folders["D:\\drop"] = {"b.WAV", "notes.txt", "A.mod", "c.m3u", "sub"};
+    rig.files.folders["D:\\empty\\"] = {};
+    rig.files.files["D:\\lists\\set.m3u"] = "#EXTM3U\r\nx.xm\r\nE:\\y.it\r\n";
+    player.dropFiles({"D:\\drop", "D:\\empty\\", "D:\\lists\\set.m3u", "D:\\z\\last.mp2", "D:\\missing.m3u"});
+    EXPECT_EQ(std::vector<std::string>(state.playlistPaths.begin() + 3, state.playlistPaths.end()),
+              (std::vector<std::string>{"D:\\drop\\A.mod", "D:\\drop\\b.WAV", "D:\\lists\\x.xm", "E:\\y.it",
+                                        "D:\\z\\last.mp2"}));
+    EXPECT_EQ(player.controls.rows.back(), "last.mp2");
+    EXPECT_EQ(player.controls.selectedRow, 3);
+    EXPECT_EQ(state.currentMp3, "D:\\drop\\A.mod");
+    EXPECT_EQ(rig.engine.file, "D:\\drop\\A.mod");
+
+    // Nothing playable dropped: nothing changes.
+    const auto calls = rig.engine.calls.size();
+    player.dropFiles({"D:\\empty\\", "D:\\missing.m3u"});
+    EXPECT_EQ(player.controls.rows.size(), 8u);
+    EXPECT_EQ(rig.engine.calls.size(), calls);
 }
 
 TEST_F(Playlist, ALongPathPlaysThroughMciInOneCommand) {

@@ -33,6 +33,7 @@ TEST_F(Transport, BackEndFollowsTheUpperCasedExtension) {
     };
     for (const auto& [file, mci] : cases) {
         SCOPED_TRACE(file);
+        rig.mciFile(file, 100);  // MCI could open any of them: the extension alone decides
         rig.engine.calls.clear();
         rig.mci.sent.clear();
         player.playSong(file);
@@ -47,6 +48,7 @@ TEST_F(Transport, PlaySilencesBothBackEndsThenStartsTheFile) {
     player.playSong(kSong);
     EXPECT_EQ(rig.mci.commands(), (std::vector<std::string>{"status defDevice mode", "status defDevice mode",
                                                             "close defDevice", "open \"" + kSong + "\" alias defDevice",
+                                                            "set defDevice time format milliseconds",
                                                             "play defDevice"}));
     EXPECT_EQ(rig.engine.calls, (std::vector<std::string>{"init", "createHandle", "stop 7"}));
     ASSERT_NE(rig.device(), nullptr);
@@ -69,7 +71,8 @@ TEST_F(Transport, TickMovesTheBarWithoutSeeking) {
     player.tick();
     EXPECT_EQ(player.controls.seekValue, 25);
     EXPECT_FALSE(state.bIgnore);
-    EXPECT_EQ(sentSince(from), (std::vector<std::string>{"status defDevice length", "status defDevice position"}));
+    EXPECT_EQ(sentSince(from), (std::vector<std::string>{"status defDevice length", "status defDevice position",
+                                                         "status defDevice mode"}));
     EXPECT_EQ(rig.device()->position, 200);
 }
 
@@ -131,6 +134,7 @@ TEST_F(Transport, PauseAndResumeAnMciFileAtTheSavedPosition) {
     player.pause();
     EXPECT_FALSE(state.orvelIsPaused);
     EXPECT_EQ(sentSince(from), (std::vector<std::string>{"close defDevice", "open \"" + kSong + "\" alias defDevice",
+                                                         "set defDevice time format milliseconds",
                                                          "play defDevice", "status defDevice length",
                                                          "status defDevice mode", "stop defDevice",
                                                          "seek defDevice to 300", "play defDevice"}));
@@ -210,18 +214,42 @@ TEST_F(Transport, StopClearsTheFlagsAndSilencesBoth) {
     EXPECT_EQ(rig.device(), nullptr);
 }
 
-TEST_F(Transport, AnMciFileThatEndsLeavesTheBarAt100AndDoesNotAdvance) {
-    rig.mciFile("C:\\music\\next.mp3", 100);
-    rig.playlist({kSong, "C:\\music\\next.mp3"});
+TEST_F(Transport, AnMciFileThatEndsAdvancesToTheNextEntry) {
+    rig.mciFile("C:\\music\\next.wav", 100);
+    rig.playlist({kSong, "C:\\music\\next.wav"});
     player.selectRow(0);
     player.listDoubleClick();
+    rig.mci.advance(400);
+    player.tick();  // still playing: no advance
+    EXPECT_EQ(player.controls.selectedRow, 0);
     rig.mci.advance(5000);
     player.tick();
+    EXPECT_EQ(player.controls.selectedRow, 1);
+    EXPECT_EQ(state.currentMp3, "C:\\music\\next.wav");
+    ASSERT_NE(rig.device(), nullptr);
+    EXPECT_EQ(rig.device()->file, "C:\\music\\next.wav");
+    EXPECT_EQ(rig.device()->mode, "playing");
+
+    // In random order too; the last row wraps to the first.
+    player.randomSwitch(true);
+    rig.mci.advance(5000);
     player.tick();
-    EXPECT_EQ(player.controls.seekValue, 100);
     EXPECT_EQ(player.controls.selectedRow, 0);
-    EXPECT_EQ(state.currentMp3, kSong);
-    EXPECT_EQ(rig.device()->mode, "stopped");
+    EXPECT_EQ(rig.device()->mode, "playing");
+}
+
+TEST_F(Transport, AStoppedOrPausedMciFileDoesNotAdvance) {
+    rig.mciFile("C:\\music\\next.wav", 100);
+    rig.playlist({kSong, "C:\\music\\next.wav"});
+    player.selectRow(0);
+    player.listDoubleClick();
+    for (const char* how : {"stop", "pause"}) {
+        SCOPED_TRACE(how);
+        std::string(how) == "stop" ? player.stop() : player.pause();
+        player.tick();
+        player.tick();
+        EXPECT_EQ(player.controls.selectedRow, 0);
+    }
 }
 
 TEST_F(Transport, TheTickAdvancesPastAnEngineTrackThatEnded) {
@@ -241,14 +269,15 @@ TEST_F(Transport, TheTickAdvancesPastAnEngineTrackThatEnded) {
     EXPECT_EQ(rig.engine.file, "C:\\m\\b.xm");
 }
 
-TEST_F(Transport, WithoutTheEngineTheTickWalksToTheNextMciFile) {
+TEST_F(Transport, WithoutTheEngineForwardStepsOverEngineRowsToTheNextMciFile) {
     rig.engine.missing = true;
     rig.playlist({"C:\\m\\a.mod", "C:\\m\\b.xm", kSong, "C:\\m\\d.mod"});
     player.selectRow(0);
-    player.listDoubleClick();
+    player.listDoubleClick();  // cannot play: shown, and the tick does not take it as ended
+    EXPECT_EQ(player.controls.timeText, kCannotPlayText);
     player.tick();
-    EXPECT_EQ(player.controls.selectedRow, 1);
-    player.tick();
+    EXPECT_EQ(player.controls.selectedRow, 0);
+    player.forward();
     EXPECT_EQ(player.controls.selectedRow, 2);
     EXPECT_EQ(rig.device()->mode, "playing");
     player.tick();
@@ -304,6 +333,239 @@ TEST_F(Transport, ShowPositionMovesTheBarAndAdvancesAt100) {
     player.showPlayTime(12345, "00:01:05");
     EXPECT_EQ(player.controls.timeText, "00:01:05");
     EXPECT_EQ(player.takeChanges(), unsigned{kTimeText});
+}
+
+TEST(PlayTime, FormatsHoursMinutesSeconds) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "00:00:00"},        {999, "00:00:00"},         {1000, "00:00:01"}, {59999, "00:00:59"},
+        {60000, "00:01:00"},    {3599999, "00:59:59"},     {3600000, "01:00:00"}, {-5, "00:00:00"},
+        {360000000, "100:00:00"}, {INT32_MAX, "596:31:23"},
+    };
+    for (const auto& [ms, text] : cases) EXPECT_EQ(formatPlayTime(ms), text) << ms;
+}
+
+// The time display: counts while sound plays, holds while paused, jumps with a seek, returns
+// to 00:00:00 at Stop; MCI files give their time themselves, in milliseconds.
+TEST_F(Transport, TimeOfAnMciFile) {
+    rig.mciFile("C:\\music\\long.wav", 200000);
+    player.playSong("C:\\music\\long.wav");
+    EXPECT_EQ(player.controls.timeText, "00:00:00");
+    rig.mci.advance(2500);
+    player.tick();
+    EXPECT_EQ(player.controls.timeText, "00:00:02");
+    player.pause();
+    player.tick();
+    EXPECT_EQ(player.controls.timeText, "00:00:02");
+    player.pause();
+    rig.mci.advance(1000);
+    player.tick();
+    EXPECT_EQ(player.controls.timeText, "00:00:03");
+    player.takeChanges();
+    player.userSeek(50);
+    EXPECT_EQ(player.controls.timeText, "00:01:40");
+    EXPECT_TRUE(player.takeChanges() & kTimeText);
+    player.stop();
+    EXPECT_EQ(player.controls.timeText, "00:00:00");
+    player.tick();
+    EXPECT_EQ(player.controls.timeText, "00:00:00");
+}
+
+TEST_F(Transport, TimeOfAnEngineFile) {
+    for (const bool exported : {true, false}) {
+        SCOPED_TRACE(exported ? "the library tells the time" : "the library cannot tell the time");
+        rig.engine.positionMs.reset();
+        player.playSong("C:\\m\\a.mod");
+        if (exported) rig.engine.positionMs = 0;
+        for (int second = 1; second <= 3; ++second) {
+            if (exported) *rig.engine.positionMs += 1000;
+            player.tick();
+            EXPECT_EQ(player.controls.timeText, "00:00:0" + std::to_string(second));
+        }
+        if (exported) {
+            rig.engine.positionMs = 65000;  // where the library says the seek went
+            player.userSeek(40);
+            EXPECT_EQ(player.controls.timeText, "00:01:05");
+        }
+        player.pause();
+        const std::string held = player.controls.timeText;
+        player.tick();
+        EXPECT_EQ(player.controls.timeText, held);
+        player.pause();
+        player.stop();
+        EXPECT_EQ(player.controls.timeText, "00:00:00");
+        player.tick();
+        EXPECT_EQ(player.controls.timeText, "00:00:00");
+    }
+}
+
+struct Unplayable : Transport {
+    const std::string bad1 = "C:\\music\\missing.wav", good = "C:\\music\\good.wav", bad2 = "C:\\m\\broken.xm";
+    void SetUp() override {
+        Transport::SetUp();
+        rig.mciFile(good, 3000);
+        rig.kernel.shortNames[bad1] = bad1;  // it is named, but MCI cannot open it
+        rig.engine.unplayable.insert(bad2);
+    }
+    int starts(const std::string& file) const {
+        int n = 0;
+        for (const std::string& c : rig.mci.commands()) n += c == "open \"" + file + "\" alias defDevice";
+        for (const std::string& c : rig.engine.calls) n += c == "play 7 " + file + " 1 0";
+        return n;
+    }
+};
+
+TEST_F(Unplayable, PlayingOneShowsItForAMomentAndStaysThere) {
+    rig.playlist({bad1, good});
+    for (const std::string& file : {bad1, bad2}) {
+        SCOPED_TRACE(file);
+        player.playSong(file);
+        EXPECT_EQ(player.controls.timeText, kCannotPlayText);
+        EXPECT_FALSE(state.modPlaying);
+        for (int i = 1; i < kMessageTicks; ++i) player.tick();
+        EXPECT_EQ(player.controls.timeText, kCannotPlayText);
+        player.tick();
+        EXPECT_EQ(player.controls.timeText, "00:00:00");
+        EXPECT_EQ(state.currentMp3, file);
+    }
+    EXPECT_EQ(player.controls.selectedRow, 0);
+}
+
+TEST_F(Unplayable, TheAdvanceStepsOverThemAndStopsAfterOnePass) {
+    rig.playlist({bad1, good, bad2});
+    player.selectRow(1);
+    player.listDoubleClick();
+    EXPECT_EQ(starts(good), 1);
+    rig.mci.advance(5000);
+    player.tick();  // the end of the good file: bad2, bad1, then back where it began
+    EXPECT_EQ(starts(bad2), 1);
+    EXPECT_EQ(starts(bad1), 1);
+    EXPECT_EQ(starts(good), 1);
+    EXPECT_EQ(player.controls.selectedRow, 1);
+    EXPECT_EQ(state.currentMp3, good);
+    EXPECT_EQ(player.controls.timeText, kCannotPlayText);
+    for (int i = 0; i < 10; ++i) player.tick();
+    EXPECT_EQ(starts(good) + starts(bad1) + starts(bad2), 3);
+    EXPECT_EQ(player.controls.timeText, "00:00:00");
+    EXPECT_EQ(rig.device(), nullptr);
+}
+
+TEST_F(Unplayable, ForwardOverAListWhereNothingPlaysTriesEachOnce) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 5; ++i) list.push_back("C:\\m\\gone" + std::to_string(i) + (i % 2 ? ".mp3" : ".it"));
+    for (const std::string& f : list) {
+        rig.engine.unplayable.insert(f);
+        rig.kernel.shortNames[f] = f;
+    }
+    rig.playlist(list);
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random ? "random" : "in order");
+        rig.engine.calls.clear();
+        rig.mci.sent.clear();
+        player.randomSwitch(random);
+        player.selectRow(2);
+        player.forward();
+        int tried = 0;
+        for (const std::string& f : list) {
+            EXPECT_LE(starts(f), 1) << f;
+            tried += starts(f);
+        }
+        // In order: the four others. At random the walk goes on in order from the row picked.
+        if (!random) EXPECT_EQ(tried, 4);
+        EXPECT_GE(tried, 1);
+        EXPECT_EQ(player.controls.selectedRow, 2);
+        EXPECT_FALSE(state.modPlaying);
+    }
+}
+
+TEST_F(Unplayable, StartingAListBeginsAtTheFirstThatPlays) {
+    rig.playlist({bad1, bad2, good});
+    player.startList(0);
+    EXPECT_EQ(player.controls.selectedRow, 2);
+    EXPECT_EQ(rig.device()->file, good);
+
+    rig.playlist({bad1, bad2});
+    player.startList(1);
+    EXPECT_EQ(starts(bad1), 2);  // once in each list
+    EXPECT_EQ(player.controls.selectedRow, 1);
+    EXPECT_EQ(player.controls.timeText, kCannotPlayText);
+    player.startList(5);  // no such row: nothing happens
+    EXPECT_EQ(starts(bad1), 2);
+}
+
+TEST_F(Unplayable, ForwardFindsTheNextThatPlays) {
+    rig.mciFile("C:\\music\\two.wav", 3000);
+    rig.playlist({good, bad1, bad2, "C:\\music\\two.wav"});
+    player.selectRow(0);
+    player.forward();
+    EXPECT_EQ(player.controls.selectedRow, 3);
+    EXPECT_EQ(rig.device()->file, "C:\\music\\two.wav");
+    EXPECT_EQ(player.controls.timeText, kCannotPlayText);  // what was stepped over is shown
+}
+
+TEST_F(Transport, PlayTakesTheSelectedRowWhenItIsNotTheCurrentFile) {
+    rig.mciFile("C:\\music\\b.wav", 3000);
+    rig.playlist({kSong, "C:\\music\\b.wav", "C:\\m\\c.mod"});
+    player.selectRow(0);
+    player.listDoubleClick();
+    rig.mci.advance(300);
+
+    player.play();  // the selected row is the current file: started again
+    EXPECT_EQ(rig.device()->file, kSong);
+    EXPECT_EQ(rig.device()->position, 0);
+
+    player.pause();
+    player.selectRow(1);
+    state.modTime = 5;
+    player.play();  // another row: a fresh start, not the resume of the paused file
+    EXPECT_FALSE(state.orvelIsPaused);
+    EXPECT_EQ(state.currentMp3, "C:\\music\\b.wav");
+    EXPECT_EQ(rig.device()->file, "C:\\music\\b.wav");
+    EXPECT_EQ(state.modTime, 0);
+
+    player.selectRow(2);
+    player.listEnter();
+    EXPECT_EQ(rig.engine.file, "C:\\m\\c.mod");
+    EXPECT_EQ(rig.device(), nullptr);
+
+    player.pause();
+    player.listEnter();  // the same row while paused: resumed where it was
+    EXPECT_EQ(rig.engine.calls.back(), "setPosition 7 0");
+}
+
+TEST_F(Transport, TheSelectionFollowsWhatPlays) {
+    rig.playlist({"C:\\m\\a.mod", "C:\\m\\b.mod"});
+    player.playSong("C:\\m\\b.mod");
+    EXPECT_EQ(player.controls.selectedRow, 1);
+    player.playSong("C:\\elsewhere.mod");  // not in the list: the selection stays
+    EXPECT_EQ(player.controls.selectedRow, 1);
+    rig.dialogs.choose("C:\\m\\new.mod");
+    player.open();
+    EXPECT_EQ(player.controls.selectedRow, 2);
+    player.addFiles({"C:\\x\\one.mod", "C:\\x\\two.mod"});
+    EXPECT_EQ(player.controls.selectedRow, 3);
+    EXPECT_EQ(rig.engine.file, "C:\\x\\one.mod");
+    EXPECT_EQ(player.controls.rows.back(), "two.mod");
+}
+
+TEST_F(Transport, PlayPauseToggles) {
+    rig.playlist({kSong});
+    player.selectRow(0);
+    player.playPause();  // stopped: plays
+    EXPECT_EQ(rig.device()->mode, "playing");
+    rig.mci.advance(100);
+    player.playPause();
+    EXPECT_TRUE(state.orvelIsPaused);
+    EXPECT_EQ(rig.device(), nullptr);
+    player.playPause();
+    EXPECT_FALSE(state.orvelIsPaused);
+    EXPECT_EQ(rig.device()->position, 100);
+
+    player.playSong("C:\\m\\a.mod");
+    player.playPause();
+    EXPECT_TRUE(state.orvelIsPaused);
+    EXPECT_FALSE(rig.engine.sounding);
+    player.playPause();
+    EXPECT_TRUE(rig.engine.sounding);
 }
 
 }  // namespace

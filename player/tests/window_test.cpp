@@ -99,10 +99,29 @@ TEST_F(Drag, FirstMoveAnchorsLaterMovesPullTheWindow) {
     EXPECT_EQ(player.state.mp3y, 150);
     EXPECT_EQ(rig.window.moves, 0);
 
-    player.mouseMove(kLeftButton, 30, 4);  // 150 twips right, 90 up
+    player.mouseMove(kLeftButton, 30, 4);  // 150 twips right, 90 up: the window follows it whole
     EXPECT_EQ(rig.window.moves, 1);
-    EXPECT_DOUBLE_EQ(rig.window.movedX, 10.0);
-    EXPECT_DOUBLE_EQ(rig.window.movedY, -6.0);
+    EXPECT_DOUBLE_EQ(rig.window.movedX, 150.0);
+    EXPECT_DOUBLE_EQ(rig.window.movedY, -90.0);
+}
+
+// The shell reports the pointer relative to where the window is when the move arrives, so after
+// each move the anchor lies under the pointer again and the next one starts from there.
+TEST_F(Drag, APressAnchorsAndTheWindowFollowsThePointerOneToOne) {
+    struct Step {
+        int x, y;
+        double movedX, movedY;  // twips, in total
+    };
+    player.mouseDown(kLeftButton, 20, 10);
+    EXPECT_EQ(player.state.mp3x, 300);
+    const Step steps[] = {{70, 40, 750, 450}, {20, 10, 750, 450}, {19, 10, 735, 450}, {-180, 10, -2265, 450}};
+    for (const Step& s : steps) {
+        player.mouseMove(kLeftButton, s.x, s.y);
+        EXPECT_DOUBLE_EQ(rig.window.movedX, s.movedX) << s.x;
+        EXPECT_DOUBLE_EQ(rig.window.movedY, s.movedY) << s.y;
+    }
+    player.mouseDown(kRightButton, 50, 50);
+    EXPECT_EQ(player.state.mp3x, 300);
 }
 
 TEST_F(Drag, OnlyTheLeftButtonAloneDrags) {

@@ -12,18 +12,22 @@ namespace {
 // The exports are undecorated; a 32-bit build of the library without a .def file would export
 // the stdcall-decorated form (_Name@bytes), which is tried second.
 enum Fn {
-    kInit, kCreateHandle, kPlay, kStop, kIsPlaying, kGetPosition, kSetPosition, kKill, kGetLevel, kPlayW, kCount
+    kInit, kCreateHandle, kPlay, kStop, kIsPlaying, kGetPosition, kSetPosition, kKill, kGetLevel, kPlayW,
+    kGetPositionMs, kCount
 };
 
 // The wide play export: ZVAudierePlay's contract with a UTF-16 path the library opens itself.
 using PlayWideFn = int32_t(DRALVEX_CALL*)(int32_t handle, const wchar_t* path, int32_t reserved1, int32_t reserved2);
+// Milliseconds into the current track; newer libraries only.
+using PositionMsFn = int32_t(DRALVEX_CALL*)(int32_t handle);
 
 struct Export {
     const char* name;
     const char* decorated;
 };
 
-// Indexed by Fn; the signatures are the typedefs of dralvex.h. GetLevel and PlayW are optional.
+// Indexed by Fn; the signatures are the typedefs of dralvex.h. GetLevel, PlayW and GetPositionMs
+// are optional.
 constexpr Export kExports[kCount] = {
     {"ZVAudiereInit", "_ZVAudiereInit@0"},                  // ZVAudiereInitFn
     {"ZVAudiereCreateHandle", "_ZVAudiereCreateHandle@0"},  // ZVAudiereCreateHandleFn
@@ -35,6 +39,7 @@ constexpr Export kExports[kCount] = {
     {"ZVAudiereKill", "_ZVAudiereKill@0"},                  // ZVAudiereKillFn
     {"ZVAudiereGetLevel", "_ZVAudiereGetLevel@4"},          // ZVAudiereGetLevelFn
     {"ZVAudierePlayW", "_ZVAudierePlayW@16"},               // PlayWideFn
+    {"ZVAudiereGetPositionMs", "_ZVAudiereGetPositionMs@4"},  // PositionMsFn
 };
 
 struct Binding {
@@ -104,16 +109,13 @@ std::optional<std::int32_t> DralvexEngine::createHandle() {
     return f();
 }
 
-bool DralvexEngine::play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) {
+std::optional<bool> DralvexEngine::play(std::int32_t handle, const std::string& path, std::int32_t a,
+                                        std::int32_t b) {
     const std::wstring wide = orvel::win32::widen(path);
-    if (const auto w = bound<PlayWideFn>(kPlayW)) {
-        w(handle, wide.c_str(), a, b);
-        return true;
-    }
+    if (const auto w = bound<PlayWideFn>(kPlayW)) return w(handle, wide.c_str(), a, b) != 0;
     const auto f = bound<ZVAudierePlayFn>(kPlay);
-    if (!f) return false;
-    f(handle, ansiName(wide).c_str(), a, b);
-    return true;
+    if (!f) return std::nullopt;
+    return f(handle, ansiName(wide).c_str(), a, b) != 0;
 }
 
 bool DralvexEngine::stop(std::int32_t handle) {
@@ -151,6 +153,12 @@ bool DralvexEngine::kill() {
 
 std::optional<std::int32_t> DralvexEngine::getLevel(std::int32_t handle) {
     const auto f = bound<ZVAudiereGetLevelFn>(kGetLevel);
+    if (!f) return std::nullopt;
+    return f(handle);
+}
+
+std::optional<std::int32_t> DralvexEngine::getPositionMs(std::int32_t handle) {
+    const auto f = bound<PositionMsFn>(kGetPositionMs);
     if (!f) return std::nullopt;
     return f(handle);
 }

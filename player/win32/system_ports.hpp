@@ -19,13 +19,14 @@ class DralvexEngine final : public EnginePort {
 public:
     bool init() override;
     std::optional<std::int32_t> createHandle() override;
-    bool play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) override;
+    std::optional<bool> play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) override;
     bool stop(std::int32_t handle) override;
     std::optional<std::int32_t> isPlaying(std::int32_t handle) override;
     std::optional<std::int32_t> getPosition(std::int32_t handle) override;
     bool setPosition(std::int32_t handle, std::int32_t position) override;
     bool kill() override;
     std::optional<std::int32_t> getLevel(std::int32_t handle) override;
+    std::optional<std::int32_t> getPositionMs(std::int32_t handle) override;
 
     // Whether the library offers the level query (binds it if not done yet).
     bool hasLevel();
@@ -61,6 +62,7 @@ public:
     std::optional<std::string> writeTempBeside(const std::string& target, const std::string& content) override;
     bool replaceWith(const std::string& temp, const std::string& target) override;
     void remove(const std::string& path) override;
+    std::optional<std::vector<std::string>> listFolder(const std::string& folder) override;
 };
 
 }  // namespace orvel::player::win32
