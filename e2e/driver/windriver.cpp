@@ -221,6 +221,54 @@ LPARAM clickPoint(HWND w, const Options& o) {
     return MAKELPARAM(x, y);
 }
 
+struct CountTop {
+    const Options* o;
+    int n = 0;
+};
+
+BOOL CALLBACK countTop(HWND w, LPARAM p) {
+    auto* c = reinterpret_cast<CountTop*>(p);
+    if (!c->o->caption.empty() && windowText(w) != c->o->caption) return TRUE;
+    if (!c->o->className.empty() && classOf(w) != c->o->className) return TRUE;
+    if (IsWindowVisible(w)) ++c->n;
+    return TRUE;
+}
+
+// A drop as the shell makes it: a DROPFILES block followed by the NUL-ended wide names and one
+// more NUL. It is written into the target process, where DragQueryFile reads it: a fixed block's
+// handle is its address.
+int dropFiles(HWND w, const std::vector<std::string>& files) {
+    std::wstring names;
+    for (const auto& f : files) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, f.c_str(), -1, nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, f.c_str(), -1, wide.data(), n);
+        names += wide;  // with its NUL
+    }
+    names += L'\0';
+    std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* head = reinterpret_cast<DROPFILES*>(block.data());
+    head->pFiles = sizeof(DROPFILES);
+    head->fWide = TRUE;
+    std::memcpy(block.data() + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    orvel::win32::UniqueKernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
+    if (!process) return kNotFound;
+    void* remote = VirtualAllocEx(process.get(), nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
+    if (!remote || !WriteProcessMemory(process.get(), remote, block.data(), block.size(), nullptr)) return kNotFound;
+    PostMessageW(w, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+    return kDone;
+}
+
+BOOL CALLBACK findMenu(HWND w, LPARAM p) {
+    if (classOf(w) == "#32768" && IsWindowVisible(w)) {
+        *reinterpret_cast<HWND*>(p) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void usage() {
     std::puts(
         "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
@@ -242,6 +290,13 @@ void usage() {
         "  scroll N             move a scroll bar control to N as its user would (thumb let go at N)\n"
         "  scrollpos            print a scroll bar control's position\n"
         "  dblclick [X Y]       post a left double-click at X,Y of the target (default: its centre)\n"
+        "  count                print how many visible top-level windows match\n"
+        "  send MSG WPARAM LPARAM  send a message (numbers) and print its result\n"
+        "  drop FILE...         post WM_DROPFILES with the files, as a drag from the desktop would\n"
+        "  appcommand N         send WM_APPCOMMAND with command N, as a media key would\n"
+        "  trayicon ID          ask the notification area whether the window's icon ID exists\n"
+        "  traymenu MSG [KEY...]  post the icon's callback (MSG a mouse message number), then keys to\n"
+        "                       the menu it opens\n"
         "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n"
         "  sound FILE.wav       play a WAV file to its end\n");
 }
@@ -294,6 +349,13 @@ int main() {
             if (GetTickCount() - start >= o.timeoutMs) return kTimedOut;
             Sleep(50);
         }
+        return kDone;
+    }
+
+    if (o.command == "count") {
+        CountTop c{&o};
+        EnumWindows(countTop, reinterpret_cast<LPARAM>(&c));
+        std::printf("%d\n", c.n);
         return kDone;
     }
 
@@ -386,6 +448,47 @@ int main() {
         PostMessageA(w, WM_LBUTTONUP, 0, at);
         PostMessageA(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
         PostMessageA(w, WM_LBUTTONUP, 0, at);
+    } else if (o.command == "send") {
+        if (o.rest.size() < 3) return kUsage;
+        const auto number = [](const std::string& t) { return std::strtoll(t.c_str(), nullptr, 0); };
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(w, static_cast<UINT>(number(o.rest[0])), static_cast<WPARAM>(number(o.rest[1])),
+                            static_cast<LPARAM>(number(o.rest[2])), SMTO_NORMAL, o.timeoutMs, &result);
+        std::printf("%lld\n", static_cast<long long>(result));
+    } else if (o.command == "drop") {
+        if (o.rest.empty()) return kUsage;
+        return dropFiles(w, o.rest);
+    } else if (o.command == "appcommand") {
+        if (o.rest.empty()) return kUsage;
+        const auto command = static_cast<WORD>(std::atoi(o.rest[0].c_str()));
+        std::printf("%d\n", static_cast<int>(SendMessageW(w, WM_APPCOMMAND, reinterpret_cast<WPARAM>(w),
+                                                          MAKELPARAM(0, command))));
+    } else if (o.command == "trayicon") {
+        if (o.rest.empty()) return kUsage;
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = w;
+        data.uID = static_cast<UINT>(std::atoi(o.rest[0].c_str()));
+        // Changing nothing succeeds only for an icon that exists.
+        const bool exists = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+        std::printf("%s\n", exists ? "present" : "absent");
+        return exists ? kDone : kNotFound;
+    } else if (o.command == "traymenu") {
+        if (o.rest.empty()) return kUsage;
+        PostMessageW(w, WM_APP + 1, 1, std::atoi(o.rest[0].c_str()));
+        HWND menu = nullptr;
+        const DWORD start = GetTickCount();
+        while (!menu && GetTickCount() - start < o.timeoutMs) {
+            EnumWindows(findMenu, reinterpret_cast<LPARAM>(&menu));
+            if (!menu) Sleep(50);
+        }
+        if (!menu) return kNotFound;
+        std::puts("menu");
+        for (size_t i = 1; i < o.rest.size(); ++i) {
+            PostMessageW(menu, WM_KEYDOWN, static_cast<WPARAM>(virtualKey(o.rest[i])), 1);
+            PostMessageW(menu, WM_KEYUP, static_cast<WPARAM>(virtualKey(o.rest[i])), 1 | (3u << 30));
+            Sleep(100);
+        }
     } else {
         usage();
         return kUsage;

@@ -3,14 +3,16 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "player_window.hpp"
+#include "single_instance.hpp"
 #include "win32/wide.hpp"
 
 namespace {
 
 // The arguments in UTF-16, as given: the narrow ones would lose every name outside the code page.
-std::string commandLineFile() {
+std::wstring commandLineFile() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv) return {};
@@ -18,15 +20,20 @@ std::string commandLineFile() {
     std::wstring file;
     for (int i = 1; i < argc; ++i) file += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
     LocalFree(argv);
-    return orvel::win32::narrow(file);
+    return file;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    const std::wstring file = commandLineFile();
+    // A second start gives its file to the running player and ends without a window.
+    orvel::player::win32::SingleInstance one;
+    if (!one.claim(file.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{file})) return 0;
+
     orvel::player::win32::PlayerWindow window(instance);
-    if (!window.create(showCommand)) return 1;
-    window.openFromCommandLine(commandLineFile());
+    if (!window.create(showCommand, file.empty())) return 1;
+    window.openFromCommandLine(orvel::win32::narrow(file));
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

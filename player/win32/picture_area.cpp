@@ -58,7 +58,10 @@ void PictureArea::paint(HDC dc, const RECT& client) const {
         FillRect(dc, &right, static_cast<HBRUSH>(brush.get()));
         FillRect(dc, &below, static_cast<HBRUSH>(brush.get()));
     }
-    if (dc_) BitBlt(dc, 0, 0, kW, kH, dc_.get(), 0, 0, SRCCOPY);
+    if (!dc_) return;
+    // At 96 DPI the surface is the client area; at more it is stretched over it.
+    if (client.right == kW && client.bottom == kH) BitBlt(dc, 0, 0, kW, kH, dc_.get(), 0, 0, SRCCOPY);
+    else StretchBlt(dc, 0, 0, client.right, client.bottom, dc_.get(), 0, 0, kW, kH, SRCCOPY);
 }
 
 LRESULT CALLBACK PictureArea::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {

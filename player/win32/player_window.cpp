@@ -10,6 +10,7 @@
 
 #include "button_face.hpp"
 #include "win32/wide.hpp"
+#include "dpi.hpp"
 
 namespace orvel::player::win32 {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;
 constexpr UINT_PTR kFeederTimer = 2;
+constexpr UINT_PTR kStartTimer = 3;  // once, after the first paint: the rest of start-up
 constexpr UINT kFeederMs = 50;  // about 20 level updates a second
 constexpr int kSkinWidth = 290, kSkinHeight = 185;
 
@@ -38,20 +40,11 @@ RECT PlayerWindow::pixels(int left, int top, int width, int height) const {
     return RECT{x, y, x + static_cast<int>(std::lround(width / tppX_)), y + static_cast<int>(std::lround(height / tppY_))};
 }
 
-bool PlayerWindow::create(int showCommand) {
+bool PlayerWindow::create(int showCommand, bool deferEngine) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
 
-    if (HDC screen = GetDC(nullptr)) {
-        // The screen's real factor: 15 at 96 dots per inch.
-        const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-        if (dpiX > 0) tppX_ = 1440.0 / dpiX;
-        if (dpiY > 0) tppY_ = 1440.0 / dpiY;
-        font_.reset(CreateFontW(-MulDiv(825, dpiY > 0 ? dpiY : 96, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_SWISS, L"Arial"));
-        ReleaseDC(nullptr, screen);
-    }
+    setDpi(windowDpi(nullptr));  // the screen's until the window exists on its monitor
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -69,9 +62,11 @@ bool PlayerWindow::create(int showCommand) {
     leftTwips_ = x * tppX_;
     topTwips_ = y * tppY_;
     // A tool window: no taskbar button. Borderless, so the window is all client area.
-    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, kCaption, WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, x, y,
+    window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES, kWindowClass, kCaption,
+                              WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, x, y,
                               size.right, size.bottom, nullptr, nullptr, instance_, this);
     if (!window_) return false;
+    if (const UINT dpi = windowDpi(window_); dpi != dpi_) setDpi(dpi);
     dialogs_.setOwner(window_);
     RECT client{};
     GetClientRect(window_, &client);
@@ -79,15 +74,24 @@ bool PlayerWindow::create(int showCommand) {
     composeBackBuffer();
     if (!createControls()) return false;
 
-    runEvent([&] { player_.load(); });
-    // Start-up sizes both picture areas to 80 x 30 pixels, whatever the layout gave them.
+    runEvent([&] { player_.loadWindow(); });
+    // Readying the engine library is the slow part of start-up: without a file to play it waits
+    // until the window has been painted, or until the first event that may need it.
+    if (deferEngine) enginePending_ = true;
+    else runEvent([&] { player_.loadEngine(); });
+    // Start-up sizes both picture areas to 80 x 30 pixels (at 96 DPI), whatever the layout gave them.
+    const SIZE picture = pictureSize();
     for (HWND area : {analyser_.window(), out_.window()})
-        SetWindowPos(area, nullptr, 0, 0, kPictureWidth, kPictureHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(area, nullptr, 0, 0, picture.cx, picture.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetTimer(window_, kTickTimer, kTickMs, nullptr);
+    // No taskbar button: the notification area is where the player is found again.
+    tray_.add(window_, wc.hIconSm, L"Zorvak MP3");
+    registerMediaKeys();
 
     ShowWindow(window_, showCommand == SW_HIDE ? SW_SHOW : showCommand);
     UpdateWindow(window_);
     SetForegroundWindow(window_);
+    if (enginePending_) SetTimer(window_, kStartTimer, USER_TIMER_MINIMUM, nullptr);
     return !ending_;
 }
 
@@ -104,7 +108,14 @@ void PlayerWindow::composeBackBuffer() {
     if (!skin_) return;
     orvel::win32::UniqueDc skinDc(CreateCompatibleDC(backDc_.get()));
     HGDIOBJ old = SelectObject(skinDc.get(), skin_.get());
-    BitBlt(backDc_.get(), 0, 0, kSkinWidth, kSkinHeight, skinDc.get(), 0, 0, SRCCOPY);
+    const int w = scaled(kSkinWidth, dpi_), h = scaled(kSkinHeight, dpi_);
+    if (w == kSkinWidth && h == kSkinHeight) {
+        BitBlt(backDc_.get(), 0, 0, w, h, skinDc.get(), 0, 0, SRCCOPY);
+    } else {
+        SetStretchBltMode(backDc_.get(), HALFTONE);
+        SetBrushOrgEx(backDc_.get(), 0, 0, nullptr);
+        StretchBlt(backDc_.get(), 0, 0, w, h, skinDc.get(), 0, 0, kSkinWidth, kSkinHeight, SRCCOPY);
+    }
     SelectObject(skinDc.get(), old);
 }
 
@@ -148,13 +159,7 @@ bool PlayerWindow::createControls() {
         if (!w) return false;
         controls_[i] = w;
         if (font_) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        if (c.icon) {
-            // The icons carry 32- and 16-pixel images; the one nearest the button's face is drawn.
-            const int side = std::max(1, std::min<int>(r.right - r.left, r.bottom - r.top) - 2);
-            iconSizes_[i] = side;
-            icons_[i].reset(static_cast<HICON>(
-                LoadImageW(instance_, MAKEINTRESOURCEW(c.icon), IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
-        }
+        if (c.icon) loadIcon(i, r);
         if (c.kind == Kind::ScrollBar) {
             SetScrollRange(w, SB_CTL, 0, 100, FALSE);
             SetScrollPos(w, SB_CTL, 0, TRUE);
@@ -197,8 +202,19 @@ void PlayerWindow::openFromCommandLine(const std::string& file) {
 void PlayerWindow::previewKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !window_) return;
     if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return;
+    loadEnginePending();
     runEvent([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
+    if (msg.wParam == VK_RETURN && msg.hwnd == controls_[indexOf(kPlaylist)]) runEvent([&] { player_.listEnter(); });
     finishIfEnding();
+}
+
+void PlayerWindow::loadEnginePending() {
+    if (!enginePending_) return;
+    enginePending_ = false;
+    if (window_) KillTimer(window_, kStartTimer);
+    ++running_;
+    player_.loadEngine();
+    --running_;
 }
 
 void PlayerWindow::finishIfEnding() {
@@ -259,6 +275,7 @@ void PlayerWindow::sync(bool checkFeeder) {
     }
     if (changes & kRandomCheck) InvalidateRect(controls_[indexOf(kCheck1)], nullptr, FALSE);
     if (checkFeeder) updateFeeder();
+    syncTray();
 }
 
 void PlayerWindow::updateFeeder() {
@@ -274,6 +291,7 @@ void PlayerWindow::updateFeeder() {
 }
 
 void PlayerWindow::onCommand(int id, int code) {
+    loadEnginePending();
     if (id == kPlaylist) {
         HWND list = controls_[indexOf(kPlaylist)];
         if (code == LBN_SELCHANGE) {
@@ -302,6 +320,7 @@ void PlayerWindow::onCommand(int id, int code) {
 }
 
 void PlayerWindow::onHScroll(int code, int trackPos) {
+    loadEnginePending();
     HWND bar = controls_[indexOf(kPos)];
     const int shown = player_.controls.seekValue;
     int value = GetScrollPos(bar, SB_CTL);
@@ -359,12 +378,30 @@ void PlayerWindow::onPaint() {
     EndPaint(window_, &ps);
 }
 
-void PlayerWindow::onMouseMove(WPARAM keys, int x, int y) {
+namespace {
+
+unsigned buttonsOf(WPARAM keys) {
     unsigned buttons = 0;
     if (keys & MK_LBUTTON) buttons |= kLeftButton;
     if (keys & MK_RBUTTON) buttons |= kRightButton;
     if (keys & MK_MBUTTON) buttons |= kMiddleButton;
-    runEvent([&] { player_.mouseMove(buttons, x, y); }, false);
+    return buttons;
+}
+
+}  // namespace
+
+// The pointer where the message was made, relative to where the window is now: moves queued
+// behind a move of the window then give the offset still to go, and the drag stays one to one.
+POINT PlayerWindow::pointerNow() const {
+    const DWORD at = GetMessagePos();
+    RECT r{};
+    GetWindowRect(window_, &r);
+    return POINT{GET_X_LPARAM(at) - r.left, GET_Y_LPARAM(at) - r.top};
+}
+
+void PlayerWindow::onMouseMove(WPARAM keys) {
+    const POINT p = pointerNow();
+    runEvent([&] { player_.mouseMove(buttonsOf(keys), p.x, p.y); }, false);
 }
 
 LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -395,19 +432,52 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return reinterpret_cast<LRESULT>(troughBrush_.get());
     }
     case WM_MOUSEMOVE:
-        onMouseMove(wp, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        onMouseMove(wp);
         return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         SetCapture(window_);  // the body keeps getting moves while the button is held
+        const POINT p = pointerNow();
+        runEvent([&] { player_.mouseDown(buttonsOf(wp), p.x, p.y); }, false);
+        return 0;
+    }
+    case WM_APPCOMMAND:
+        if (onAppCommand(GET_APPCOMMAND_LPARAM(lp))) return TRUE;
+        return DefWindowProcW(window_, msg, wp, lp);
+    case WM_HOTKEY:
+        onHotKey(static_cast<int>(wp));
+        return 0;
+    case WM_DROPFILES:
+        onDropFiles(reinterpret_cast<HDROP>(wp));
+        return 0;
+    case WM_COPYDATA:
+        return onCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lp)) ? TRUE : FALSE;
+    case TrayIcon::kCallbackMessage:
+        onTrayNotify(LOWORD(lp));
+        return 0;
+    case WM_DPICHANGED:
+        onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends: the same unload steps as a close by the system.
+        if (wp) runEvent([&] { player_.unload(); }, false);
         return 0;
     case WM_LBUTTONUP:
         if (GetCapture() == window_) ReleaseCapture();
         runEvent([&] { player_.mouseUp(kLeftButton); }, false);
         return 0;
     case WM_TIMER:
+        if (wp == kStartTimer) {
+            loadEnginePending();
+            return 0;
+        }
         // A dialog opened by an action pumps messages; the tick must not run inside that action.
         if (running_ > 0) return 0;
-        if (wp == kTickTimer) runEvent([&] { player_.tick(); });
+        if (wp == kTickTimer) {
+            loadEnginePending();
+            runEvent([&] { player_.tick(); });
+        }
         else if (wp == kFeederTimer) runEvent([&] { player_.meterTick(); }, false);
         return 0;
     case WM_ACTIVATE:
@@ -433,11 +503,14 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         ending_ = true;
         return 0;
     case WM_DESTROY:
+        tray_.remove();
+        unregisterMediaKeys();
         KillTimer(window_, kTickTimer);
         KillTimer(window_, kFeederTimer);
         PostQuitMessage(0);
         return 0;
     default:
+        if (msg == TrayIcon::taskbarCreated()) tray_.readd();
         return DefWindowProcW(window_, msg, wp, lp);
     }
 }

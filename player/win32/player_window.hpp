@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <array>
 #include <string>
@@ -11,6 +12,7 @@
 #include "picture_area.hpp"
 #include "player.hpp"
 #include "system_ports.hpp"
+#include "tray_icon.hpp"
 #include "win32/unique_handle.hpp"
 
 namespace orvel::player::win32 {
@@ -21,8 +23,9 @@ public:
     PlayerWindow(const PlayerWindow&) = delete;
     PlayerWindow& operator=(const PlayerWindow&) = delete;
 
-    // Creates the window and its controls, runs start-up, and shows it centred.
-    bool create(int showCommand);
+    // Creates the window and its controls, runs start-up, and shows it centred. With
+    // `deferEngine` the engine library is readied just after the first paint.
+    bool create(int showCommand, bool deferEngine = false);
     // `orvel3.exe file`: an m3u file is loaded and its first entry played, any other file played.
     void openFromCommandLine(const std::string& file);
     // Key preview: called for every key press meant for the window or one of its controls,
@@ -38,6 +41,9 @@ public:
     bool setParent(std::intptr_t parent) override;
     void endProgram() override { ending_ = true; }
 
+    // What the media keys, the hot keys and the tray menu ask for.
+    enum class Media { PlayPause, Play, Pause, Stop, Next, Previous };
+
 private:
     static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
@@ -51,7 +57,26 @@ private:
     void onHScroll(int code, int trackPos);
     void onDrawItem(const DRAWITEMSTRUCT& d);
     void onPaint();
-    void onMouseMove(WPARAM keys, int x, int y);
+    POINT pointerNow() const;
+    void onMouseMove(WPARAM keys);
+
+    // DPI (player_window_dpi.cpp).
+    void setDpi(UINT dpi);
+    SIZE pictureSize() const;
+    void loadIcon(std::size_t i, const RECT& r);
+    void onDpiChanged(UINT dpi, const RECT& suggested);
+
+    // From outside the controls (player_window_events.cpp).
+    void media(Media action);
+    bool onAppCommand(int command);
+    void registerMediaKeys();
+    void unregisterMediaKeys();
+    void onHotKey(int id);
+    void onDropFiles(HDROP drop);
+    bool onCopyData(const COPYDATASTRUCT& data);
+    void onTrayNotify(UINT mouseMessage);
+    void bringToFront();
+    void syncTray();
 
     // Runs one core event, then draws what it changed and ends the program if it asked to.
     template <typename Event>
@@ -62,16 +87,19 @@ private:
         sync(checkFeeder);
     }
     void sync(bool checkFeeder);
+    void loadEnginePending();
     void finishIfEnding();
     void updateFeeder();
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    UINT dpi_ = 96;
     double tppX_ = 15.0, tppY_ = 15.0;
     double leftTwips_ = 0, topTwips_ = 0;  // kept with fractions, so slow drags add up
     bool ending_ = false;
     bool destroying_ = false;
     bool feeding_ = false;
+    bool enginePending_ = false;
     int running_ = 0;  // events under way: above 0 while a modal dialog of one pumps messages
     std::size_t shownRows_ = 0;
 
@@ -94,6 +122,10 @@ private:
     orvel::win32::UniqueGdiObject troughBrush_;  // the seek bar's background, made at first use
     orvel::win32::UniqueDc backDc_;  // black, with the skin over it: what the body shows
     SIZE client_{};
+
+    TrayIcon tray_;
+    std::string trayFile_;  // the file the tray's tooltip names
+    std::array<bool, 4> hotKeys_{};
 };
 
 }  // namespace orvel::player::win32

@@ -1,0 +1,142 @@
+// The window's ways in from outside its own controls: a second start's hand-over, files dropped
+// on it, media keys, its notification-area icon, and the end of the session.
+#include "player_window.hpp"
+
+#include <shellapi.h>
+
+#include "paths.hpp"
+#include "single_instance.hpp"
+#include "utf.hpp"
+
+namespace orvel::player::win32 {
+namespace {
+
+// Hot key identifiers, one per media key.
+struct MediaKey {
+    int id;
+    UINT key;
+    PlayerWindow::Media action;
+};
+constexpr MediaKey kMediaKeys[] = {
+    {1, VK_MEDIA_PLAY_PAUSE, PlayerWindow::Media::PlayPause},
+    {2, VK_MEDIA_STOP, PlayerWindow::Media::Stop},
+    {3, VK_MEDIA_NEXT_TRACK, PlayerWindow::Media::Next},
+    {4, VK_MEDIA_PREV_TRACK, PlayerWindow::Media::Previous},
+};
+
+bool isPlaylist(const std::string& path) {
+    std::string ext = pathExtension(path);
+    for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return ext == "M3U";
+}
+
+}  // namespace
+
+void PlayerWindow::media(Media action) {
+    loadEnginePending();
+    switch (action) {
+    case Media::PlayPause: runEvent([&] { player_.playPause(); }); break;
+    case Media::Play: runEvent([&] { player_.play(); }); break;
+    case Media::Pause:
+        if (!player_.state.orvelIsPaused) runEvent([&] { player_.pause(); });
+        break;
+    case Media::Stop: runEvent([&] { player_.stop(); }); break;
+    case Media::Next: runEvent([&] { player_.forward(); }); break;
+    case Media::Previous: runEvent([&] { player_.back(); }); break;
+    }
+}
+
+bool PlayerWindow::onAppCommand(int command) {
+    switch (command) {
+    case APPCOMMAND_MEDIA_PLAY_PAUSE: media(Media::PlayPause); return true;
+    case APPCOMMAND_MEDIA_PLAY: media(Media::Play); return true;
+    case APPCOMMAND_MEDIA_PAUSE: media(Media::Pause); return true;
+    case APPCOMMAND_MEDIA_STOP: media(Media::Stop); return true;
+    case APPCOMMAND_MEDIA_NEXTTRACK: media(Media::Next); return true;
+    case APPCOMMAND_MEDIA_PREVIOUSTRACK: media(Media::Previous); return true;
+    default: return false;
+    }
+}
+
+void PlayerWindow::registerMediaKeys() {
+    // Quietly none where another program holds a key.
+    for (const MediaKey& k : kMediaKeys) hotKeys_[static_cast<std::size_t>(k.id - 1)] = RegisterHotKey(window_, k.id, 0, k.key);
+}
+
+void PlayerWindow::unregisterMediaKeys() {
+    for (const MediaKey& k : kMediaKeys) {
+        auto& held = hotKeys_[static_cast<std::size_t>(k.id - 1)];
+        if (held) UnregisterHotKey(window_, k.id);
+        held = false;
+    }
+}
+
+void PlayerWindow::onHotKey(int id) {
+    for (const MediaKey& k : kMediaKeys)
+        if (k.id == id) media(k.action);
+}
+
+void PlayerWindow::onDropFiles(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT n = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(n + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), n + 1));
+        if (!path.empty()) paths.push_back(utf8Of(path));
+    }
+    DragFinish(drop);
+    loadEnginePending();
+    runEvent([&] { player_.dropFiles(paths); });
+}
+
+bool PlayerWindow::onCopyData(const COPYDATASTRUCT& data) {
+    if (data.dwData != kHandOverTag) return false;
+    const auto arguments = unpackArguments(data.lpData, data.cbData);
+    if (!arguments) return false;
+    bringToFront();
+    if (arguments->empty() || arguments->front().empty()) return true;
+    const std::string file = utf8Of(arguments->front());
+    loadEnginePending();
+    if (isPlaylist(file)) runEvent([&] { player_.openWinampPlaylist(file); });
+    else runEvent([&] { player_.addFiles({file}); });
+    return true;
+}
+
+void PlayerWindow::bringToFront() {
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    ShowWindow(window_, SW_SHOW);
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window_);
+}
+
+void PlayerWindow::onTrayNotify(UINT mouseMessage) {
+    switch (mouseMessage) {
+    case WM_LBUTTONUP:
+        bringToFront();
+        break;
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU:
+        switch (tray_.showMenu()) {
+        case TrayIcon::kPlay: media(Media::Play); break;
+        case TrayIcon::kPause: media(Media::Pause); break;
+        case TrayIcon::kStop: media(Media::Stop); break;
+        case TrayIcon::kPrevious: media(Media::Previous); break;
+        case TrayIcon::kNext: media(Media::Next); break;
+        case TrayIcon::kExit: runEvent([&] { player_.unload(); }, false); break;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayerWindow::syncTray() {
+    if (player_.state.currentMp3 == trayFile_) return;
+    trayFile_ = player_.state.currentMp3;
+    const std::string name = pathFileName(trayFile_);
+    tray_.setTip(name.empty() ? std::wstring(L"Zorvak MP3") : wideOf(name));
+}
+
+}  // namespace orvel::player::win32
