@@ -92,8 +92,7 @@ with Wine("player-window") as wine:
     time.sleep(0.5)
     check.that(up != down and edge_of_check1() == up, f"Check1 stays down while set ({up} -> {down} -> back)")
 
-    # Dragging by the body with real pointer events: the window follows the pointer's motion
-    # a fraction per move (offset in twips over twips per pixel) and never overshoots it.
+    # Dragging by the body with real pointer events: the point pressed stays under the pointer.
     def pointer(*steps):
         for step in steps:
             subprocess.run(["xdotool", *map(str, step)], env=wine.env(), check=False)
@@ -108,8 +107,12 @@ with Wine("player-window") as wine:
             *[("mousemove", bx + 5 * i, by + 3 * i) for i in range(1, 13)],
             *[("mousemove", bx + 60 + i % 2, by + 36) for i in range(40)], ("mouseup", 1))
     x1, y1 = window_at()
-    check.that(30 <= x1 - x0 <= 61 and 18 <= y1 - y0 <= 37,
-               f"a left-button drag of (60, 36) moves the window towards it: by ({x1 - x0}, {y1 - y0})")
+    check.equal((x1 - x0, y1 - y0), (61, 36), "a left-button drag moves the window with the pointer, one to one")
+    # At any speed: one jump of the pointer moves the window by all of it.
+    bx, by = x1 + 200, y1 + 55
+    pointer(("mousemove", bx, by), ("mousedown", 1), ("mousemove", bx + 150, by - 40), ("mouseup", 1))
+    x2, y2 = window_at()
+    check.equal((x2 - x1, y2 - y1), (150, -40), "a fast drag moves it as far as the pointer went")
 
     # A system close ends the program (the unload path).
     wine.driver("close", "--caption", CAPTION)
