@@ -48,8 +48,8 @@ with Wine("bench-window") as wine:
         starts["empty"].append(figure(wine, "startup", empty))
         starts["player"].append(figure(wine, "startup", player))
     p, e = statistics.median(starts["player"]), statistics.median(starts["empty"])
-    print(f"window startup to first paint: orvel3 {p:.1f} ms, empty window {e:.1f} ms (median of {ROUNDS}); "
-          f"ratio {p / e:.2f}")
+    print(f"window startup to first paint ({wine.arch} build): orvel3 {p:.1f} ms, empty window {e:.1f} ms "
+          f"(median of {ROUNDS}); ratio {p / e:.2f}")
 
     idle_player = idle_cpu_ms(wine, wine.exe("orvel3.exe"))
     idle_empty = idle_cpu_ms(wine, wine.exe("bench_window_floor.exe"))
