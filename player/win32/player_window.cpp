@@ -190,10 +190,7 @@ void PlayerWindow::openFromCommandLine(const std::string& file) {
     for (char& c : ext) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     if (ext == "M3U") {
         runEvent([&] { player_.openWinampPlaylist(file); });
-        if (!player_.controls.rows.empty()) {
-            runEvent([&] { player_.selectRow(0); });
-            runEvent([&] { player_.listDoubleClick(); });
-        }
+        runEvent([&] { player_.startList(0); });
     } else {
         runEvent([&] { player_.playSong(file); });
     }
