@@ -28,12 +28,16 @@ with Wine("player-listener") as wine:
     music = wine.out / "music"
     music.mkdir()
     long_wav, first, second = music / "long.wav", music / "first.wav", music / "second.wav"
-    write_wav(long_wav, 60)
+    # The sink takes sound several times faster than real time: what must still play a while
+    # later is long.
+    write_wav(long_wav, 90)
     # Short, so they end soon even where the sink takes sound at real speed.
     write_wav(first, 3)
     write_wav(second, 30, notes=(330.0, 392.0))
     quiet = music / "quiet.wav"
-    write_wav(quiet, 30, amplitude=0.1)
+    write_wav(quiet, 90, amplitude=0.1)
+    middle = music / "middle.wav"
+    write_wav(middle, 30)
     mp3 = music / "handed.mp3"
     write_mp3(mp3, 20)
     broken = music / "broken.wav"
@@ -112,12 +116,14 @@ with Wine("player-listener") as wine:
 
     # One playable file between two broken ones: it plays, then the list stops after one pass.
     odd = music / "odd.m3u"
-    odd.write_text("missing.wav\r\nfirst.wav\r\nbroken.wav\r\n")
+    odd.write_text("missing.wav\r\nmiddle.wav\r\nbroken.wav\r\n")
     mark = wine.sink_size()
     p = Player(wine, check, start_player(wine, check, wine.winpath(odd)))
     check.that(wait_until(lambda: p.rows()[0] == 1, 5), f"the broken first row is stepped over ({p.rows()[0]})")
     check.that(p.sound_after(mark, 1.5) > LOUD, "the playable file plays")
-    check.that(wait_until(lambda: text(p) == "Can't play", 20), "at its end the broken rows show that they cannot play")
+    check.that(wait_until(lambda: re.fullmatch(r"\d\d:\d\d:\d\d", text(p)) and text(p) != "00:00:00", 20),
+               f"its time counts ({text(p)})")
+    check.that(wait_until(lambda: text(p) == "Can't play", 40), "at its end the broken rows show that they cannot play")
     check.that(p.falls_silent(10), "and the list stops")
     check.that(wait_until(lambda: text(p) == "00:00:00", 8), "the message goes after a moment")
     check.equal(p.rows()[0], 1, "the selection stays on the file that played")
