@@ -291,6 +291,7 @@ void usage() {
         "  scrollpos            print a scroll bar control's position\n"
         "  dblclick [X Y]       post a left double-click at X,Y of the target (default: its centre)\n"
         "  count                print how many visible top-level windows match\n"
+        "  waittext TEXT        wait until the target's text is TEXT (it may show only a moment)\n"
         "  send MSG WPARAM LPARAM  send a message (numbers) and print its result\n"
         "  drop FILE...         post WM_DROPFILES with the files, as a drag from the desktop would\n"
         "  appcommand N         send WM_APPCOMMAND with command N, as a media key would\n"
@@ -448,6 +449,16 @@ int main() {
         PostMessageA(w, WM_LBUTTONUP, 0, at);
         PostMessageA(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
         PostMessageA(w, WM_LBUTTONUP, 0, at);
+    } else if (o.command == "waittext") {
+        if (o.rest.empty()) return kUsage;
+        const DWORD start = GetTickCount();
+        while (windowText(w) != o.rest[0]) {
+            if (GetTickCount() - start >= o.timeoutMs) {
+                std::printf("%s\n", windowText(w).c_str());
+                return kTimedOut;
+            }
+            Sleep(20);
+        }
     } else if (o.command == "send") {
         if (o.rest.size() < 3) return kUsage;
         const auto number = [](const std::string& t) { return std::strtoll(t.c_str(), nullptr, 0); };

@@ -31,8 +31,8 @@ with Wine("player-listener") as wine:
     # The sink takes sound several times faster than real time: what must still play a while
     # later is long.
     write_wav(long_wav, 90)
-    # Short, so they end soon even where the sink takes sound at real speed.
-    write_wav(first, 3)
+    # Short enough to end soon even where the sink takes sound at real speed.
+    write_wav(first, 15)
     write_wav(second, 30, notes=(330.0, 392.0))
     quiet = music / "quiet.wav"
     write_wav(quiet, 90, amplitude=0.1)
@@ -60,20 +60,22 @@ with Wine("player-listener") as wine:
     check.that(wait_until(lambda: p.rows()[1] == ["quiet.wav", "long.wav"], 5),
                f"dropped files are added in order ({p.rows()})")
     check.equal(p.rows()[0], 0, "and the first of them is selected")
-    mark = wine.sink_size()
-    rms = p.sound_after(mark, 2.0)
+    def rms_soon() -> float:
+        """What sounds once the switch from the previous file has settled."""
+        time.sleep(1.0)
+        return p.sound_after(wine.sink_size(), 1.5)
+
+    rms = rms_soon()
     check.that(LOUD < rms < 0.12, f"and plays (rms {rms:.3f})")
     p.driver("click", "--control", "ListBox", "40", "20")  # row 1
     time.sleep(0.5)
-    mark = wine.sink_size()
     p.press(PLAY)
-    rms = p.sound_after(mark, 2.0)
+    rms = rms_soon()
     check.that(p.rows()[0] == 1 and rms > 0.18, f"a click on row 1 and Play: row 1 plays (rms {rms:.3f})")
     p.driver("click", "--control", "ListBox", "40", "5")  # row 0
     time.sleep(0.5)
-    mark = wine.sink_size()
     p.keys("13")
-    rms = p.sound_after(mark, 2.0)
+    rms = rms_soon()
     check.that(LOUD < rms < 0.12, f"a click on row 0 and Enter: row 0 plays (rms {rms:.3f})")
 
     # A media key's command pauses, and again resumes.
@@ -108,7 +110,7 @@ with Wine("player-listener") as wine:
     two.write_text("first.wav\r\nsecond.wav\r\n")
     p = Player(wine, check, start_player(wine, check, wine.winpath(two)))
     check.equal(p.rows()[0], 0, "the two-WAV list starts at row 0")
-    check.that(wait_until(lambda: p.rows()[0] == 1, 20), "at the end of the first WAV row 1 plays by itself")
+    check.that(wait_until(lambda: p.rows()[0] == 1, 40), "at the end of the first WAV row 1 plays by itself")
     mark = wine.sink_size()
     check.that(p.sound_after(mark, 2.0) > LOUD, "with sound after")
     p.press(103)
@@ -123,7 +125,8 @@ with Wine("player-listener") as wine:
     check.that(p.sound_after(mark, 1.5) > LOUD, "the playable file plays")
     check.that(wait_until(lambda: re.fullmatch(r"\d\d:\d\d:\d\d", text(p)) and text(p) != "00:00:00", 20),
                f"its time counts ({text(p)})")
-    check.that(wait_until(lambda: text(p) == "Can't play", 40), "at its end the broken rows show that they cannot play")
+    seen = p.driver("waittext", "--id", str(TIME), "--timeout", "40000", "Can't play", timeout=60)
+    check.equal(seen.returncode, 0, "at its end the broken rows show that they cannot play")
     check.that(p.falls_silent(10), "and the list stops")
     check.that(wait_until(lambda: text(p) == "00:00:00", 8), "the message goes after a moment")
     check.equal(p.rows()[0], 1, "the selection stays on the file that played")
