@@ -54,7 +54,7 @@ with Wine("player-dialogs") as wine:
     choose(p, wine.winpath(mp3))
     selected, rows = p.rows()
     check.equal(rows, [f.name for f in files] + [mp3.name], "choosing an MP3 adds its row at the end")
-    check.equal(selected, -1, "and leaves the selection alone")
+    check.equal(selected, len(rows) - 1, "and selects it: the selection follows what plays")
     check.that(p.sound_after(mark, 1.5) > 0.02, f"the chosen MP3 plays at once (rms {wine.sink_rms(mark):.3f})")
 
     # While a dialog of an action is open, the tick waits: the bar stands still, then moves on.
