@@ -6,7 +6,6 @@
 
 #include "long_path.hpp"
 #include "system_ports.hpp"
-#include "utf.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
@@ -85,15 +84,12 @@ bool SystemFiles::replaceWith(const std::string& temp, const std::string& target
 
 void SystemFiles::remove(const std::string& path) { DeleteFileW(kernelName(widen(path)).c_str()); }
 
-}  // namespace orvel::player::win32
-
-namespace orvel::player::win32 {
-
 std::optional<std::vector<std::string>> SystemFiles::listFolder(const std::string& folder) {
-    std::wstring path = wideOf(folder);
+    std::wstring path = kernelName(widen(folder));
+    if (path.empty()) return std::nullopt;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-    if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    if (path.back() != L'\\') path += L'\\';
     path += L'*';
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
@@ -101,7 +97,7 @@ std::optional<std::vector<std::string>> SystemFiles::listFolder(const std::strin
         FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
     if (!find) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(utf8Of(found.cFileName));
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(narrow(found.cFileName));
     } while (FindNextFileW(find.get(), &found));
     return names;
 }

@@ -6,7 +6,7 @@
 
 #include "paths.hpp"
 #include "single_instance.hpp"
-#include "utf.hpp"
+#include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
@@ -83,7 +83,7 @@ void PlayerWindow::onDropFiles(HDROP drop) {
         const UINT n = DragQueryFileW(drop, i, nullptr, 0);
         std::wstring path(n + 1, L'\0');
         path.resize(DragQueryFileW(drop, i, path.data(), n + 1));
-        if (!path.empty()) paths.push_back(utf8Of(path));
+        if (!path.empty()) paths.push_back(orvel::win32::narrow(path));
     }
     DragFinish(drop);
     loadEnginePending();
@@ -96,7 +96,7 @@ bool PlayerWindow::onCopyData(const COPYDATASTRUCT& data) {
     if (!arguments) return false;
     bringToFront();
     if (arguments->empty() || arguments->front().empty()) return true;
-    const std::string file = utf8Of(arguments->front());
+    const std::string file = orvel::win32::narrow(arguments->front());
     loadEnginePending();
     if (isPlaylist(file)) runEvent([&] { player_.openWinampPlaylist(file); });
     else runEvent([&] { player_.addFiles({file}); });
@@ -136,7 +136,7 @@ void PlayerWindow::syncTray() {
     if (player_.state.currentMp3 == trayFile_) return;
     trayFile_ = player_.state.currentMp3;
     const std::string name = pathFileName(trayFile_);
-    tray_.setTip(name.empty() ? std::wstring(L"Zorvak MP3") : wideOf(name));
+    tray_.setTip(name.empty() ? std::wstring(L"Zorvak MP3") : orvel::win32::widen(name));
 }
 
 }  // namespace orvel::player::win32

@@ -3,6 +3,8 @@
 
 #include <cwchar>
 
+#include "layout.hpp"
+
 namespace orvel::player::win32 {
 namespace {
 
@@ -23,7 +25,7 @@ std::wstring absolute(const std::wstring& path) {
 HWND findRunning() {
     const DWORD start = GetTickCount();
     for (;;) {
-        if (HWND w = FindWindowW(L"mp3player", nullptr)) return w;
+        if (HWND w = FindWindowW(kWindowClass, nullptr)) return w;
         if (GetTickCount() - start >= kFindMs) return nullptr;
         Sleep(50);
     }
