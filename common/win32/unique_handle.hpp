@@ -63,7 +63,6 @@ inline void regCloseKey(HKEY h) noexcept { ::RegCloseKey(h); }
 inline void deleteObject(HGDIOBJ h) noexcept { ::DeleteObject(h); }
 inline void deleteDc(HDC h) noexcept { ::DeleteDC(h); }
 inline void destroyIcon(HICON h) noexcept { ::DestroyIcon(h); }
-inline void destroyMenu(HMENU h) noexcept { ::DestroyMenu(h); }
 }  // namespace detail
 
 // Process, thread, event and mutex handles use nullptr; file and find handles use INVALID_HANDLE_VALUE.
@@ -73,7 +72,6 @@ using UniqueRegKey = UniqueHandle<detail::NullInvalid<HKEY, detail::regCloseKey>
 using UniqueGdiObject = UniqueHandle<detail::NullInvalid<HGDIOBJ, detail::deleteObject>>;
 using UniqueDc = UniqueHandle<detail::NullInvalid<HDC, detail::deleteDc>>;
 using UniqueIcon = UniqueHandle<detail::NullInvalid<HICON, detail::destroyIcon>>;
-using UniqueMenu = UniqueHandle<detail::NullInvalid<HMENU, detail::destroyMenu>>;
 using UniqueFile = UniqueHandle<detail::InvalidHandleValue<detail::closeHandle>>;
 using UniqueFind = UniqueHandle<detail::InvalidHandleValue<detail::findClose>>;
 

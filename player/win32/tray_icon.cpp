@@ -12,6 +12,9 @@ namespace {
 
 constexpr UINT kIconId = 1;
 
+void destroyMenu(HMENU menu) noexcept { DestroyMenu(menu); }
+using UniqueMenu = orvel::win32::UniqueHandle<orvel::win32::detail::NullInvalid<HMENU, destroyMenu>>;
+
 }  // namespace
 
 UINT TrayIcon::taskbarCreated() {
@@ -59,7 +62,7 @@ void TrayIcon::remove() {
 }
 
 int TrayIcon::showMenu() {
-    const orvel::win32::UniqueMenu menu(CreatePopupMenu());
+    const UniqueMenu menu(CreatePopupMenu());
     if (!menu) return 0;
     static const struct {
         Command id;
