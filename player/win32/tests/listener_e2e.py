@@ -37,7 +37,7 @@ with Wine("player-listener") as wine:
     quiet = music / "quiet.wav"
     write_wav(quiet, 90, amplitude=0.1)
     middle = music / "middle.wav"
-    write_wav(middle, 30)
+    write_wav(middle, 60)
     mp3 = music / "handed.mp3"
     write_mp3(mp3, 20)
     broken = music / "broken.wav"
@@ -125,7 +125,7 @@ with Wine("player-listener") as wine:
     check.that(p.sound_after(mark, 1.5) > LOUD, "the playable file plays")
     check.that(wait_until(lambda: re.fullmatch(r"\d\d:\d\d:\d\d", text(p)) and text(p) != "00:00:00", 20),
                f"its time counts ({text(p)})")
-    seen = p.driver("waittext", "--id", str(TIME), "--timeout", "40000", "Can't play", timeout=60)
+    seen = p.driver("waittext", "--id", str(TIME), "--timeout", "80000", "Can't play", timeout=100)
     check.equal(seen.returncode, 0, "at its end the broken rows show that they cannot play")
     check.that(p.falls_silent(10), "and the list stops")
     check.that(wait_until(lambda: text(p) == "00:00:00", 8), "the message goes after a moment")
