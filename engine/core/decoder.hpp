@@ -1,4 +1,5 @@
-// The port through which a handle reads sound: one opened file, rendered as 16-bit stereo.
+// The port through which a handle reads sound: one opened file, rendered as 16-bit stereo at
+// the decoder's own rate (the device is opened at it, so nothing is resampled on the way).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ class Decoder {
   virtual int positionMs() const = 0;
   // Length of one pass through the track; > 0 for every decoder that opened.
   virtual int lengthMs() const = 0;
+  // Frames per second of what render writes.
+  virtual int sampleRate() const { return kSampleRate; }
 };
 
 }  // namespace dralvex

@@ -76,15 +76,19 @@ void Voice::drained() {
   }
 }
 
-int Voice::position() const {
+int Voice::positionMs() const {
   switch (state_) {
     case State::Empty: return 0;
-    case State::Ended: return 100;
+    case State::Ended: return decoder_->lengthMs();
     default: {
-      int64_t heard = decoder_->positionMs() - queued_ * 1000 / kSampleRate;
-      return percentOf(static_cast<int>(std::max<int64_t>(heard, 0)), decoder_->lengthMs());
+      int64_t heard = decoder_->positionMs() - queued_ * 1000 / decoder_->sampleRate();
+      return static_cast<int>(std::clamp<int64_t>(heard, 0, decoder_->lengthMs()));
     }
   }
+}
+
+int Voice::position() const {
+  return state_ == State::Ended ? 100 : percentOf(positionMs(), state_ == State::Empty ? 0 : decoder_->lengthMs());
 }
 
 }  // namespace dralvex

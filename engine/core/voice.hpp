@@ -52,7 +52,11 @@ class Voice {
 
   // 0..100 of what is being heard: the decoder runs ahead by what the device still holds.
   int position() const;
+  // The same point in milliseconds: the track's length once ended, 0 when empty.
+  int positionMs() const;
   int level() const { return sounding() ? level_ : 0; }
+  // Frames per second the device must play the loaded track at.
+  int sampleRate() const { return decoder_ ? decoder_->sampleRate() : kSampleRate; }
 
  private:
   void changed() {

@@ -12,23 +12,25 @@ namespace {
 // A track of `lengthMs` of a constant sample value; one millisecond is 44.1 frames.
 class FakeDecoder : public Decoder {
  public:
-  FakeDecoder(int lengthMs, int16_t value) : frames_(int64_t{lengthMs} * kSampleRate / 1000), value_(value),
-                                            lengthMs_(lengthMs) {}
+  FakeDecoder(int lengthMs, int16_t value, int rate = kSampleRate)
+      : frames_(int64_t{lengthMs} * rate / 1000), value_(value), lengthMs_(lengthMs), rate_(rate) {}
   int render(int16_t* out, int frames) override {
     int n = static_cast<int>(std::min<int64_t>(frames, frames_ - at_));
     for (int i = 0; i < n * kChannels; ++i) out[i] = value_;
     at_ += n;
     return n;
   }
-  void seek(int ms) override { at_ = std::min<int64_t>(frames_, int64_t{ms} * kSampleRate / 1000); }
-  int positionMs() const override { return static_cast<int>(at_ * 1000 / kSampleRate); }
+  void seek(int ms) override { at_ = std::min<int64_t>(frames_, int64_t{ms} * rate_ / 1000); }
+  int positionMs() const override { return static_cast<int>(at_ * 1000 / rate_); }
   int lengthMs() const override { return lengthMs_; }
+  int sampleRate() const override { return rate_; }
 
  private:
   int64_t frames_;
   int64_t at_ = 0;
   int16_t value_;
   int lengthMs_;
+  int rate_;
 };
 
 constexpr int kFrames = 441;  // 10 ms per buffer
@@ -107,6 +109,41 @@ TEST(Voice, PositionIsWhatTheDeviceHasPlayedNotWhatWasDecoded) {
   EXPECT_EQ(v.position(), 50) << "a seek drops the queue: the new point is heard at once";
   v.fill(b.data(), kFrames);
   EXPECT_EQ(v.position(), 50);
+}
+
+TEST(Voice, MillisecondsFollowWhatIsHeardThroughEveryState) {
+  Voice v;
+  EXPECT_EQ(v.positionMs(), 0) << "nothing loaded";
+  v.load(std::make_unique<FakeDecoder>(100, 1));
+  auto b = buffer();
+  for (int i = 0; i < 3; ++i) v.fill(b.data(), kFrames);
+  v.played(kFrames);
+  EXPECT_EQ(v.positionMs(), 10) << "decoded 30 ms, heard 10";
+  v.seek(60);
+  EXPECT_EQ(v.positionMs(), 60) << "a seek is heard at once";
+  v.fill(b.data(), kFrames);
+  v.played(kFrames);
+  v.stop();
+  EXPECT_EQ(v.positionMs(), 70) << "a stopped track holds its place";
+  EXPECT_EQ(v.positionMs(), 70);
+  v.restart();
+  while (v.state() == Voice::State::Sounding) v.fill(b.data(), kFrames);
+  v.drained();
+  EXPECT_EQ(v.positionMs(), 100) << "an ended track shows its length";
+  v.load(nullptr);
+  EXPECT_EQ(v.positionMs(), 0) << "a failed Play empties it";
+}
+
+TEST(Voice, WhatTheDeviceHoldsIsCountedAtTheTracksOwnRate) {
+  Voice v;
+  EXPECT_EQ(v.sampleRate(), kSampleRate) << "an empty voice opens nothing unusual";
+  v.load(std::make_unique<FakeDecoder>(1000, 1, 22050));
+  EXPECT_EQ(v.sampleRate(), 22050);
+  auto b = buffer();
+  for (int i = 0; i < 4; ++i) v.fill(b.data(), kFrames);  // 4 x 20 ms at 22.05 kHz
+  v.played(kFrames);
+  EXPECT_EQ(v.positionMs(), 20);
+  EXPECT_EQ(v.position(), 2);
 }
 
 TEST(Voice, EveryAudibleChangeBumpsTheEpochSoQueuedAudioIsDropped) {

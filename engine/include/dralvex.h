@@ -5,7 +5,7 @@
  * symbol is _Name@bytes, e.g. _ZVAudierePlay@16), the platform's one convention on x86_64.
  * Exported names are undecorated (".def" file), so GetProcAddress(module, "ZVAudierePlay")
  * finds each one on both. Every integer argument and result is 32-bit signed; the file path
- * is a NUL-terminated 8-bit text in the system code page.
+ * is a NUL-terminated 8-bit text in the system code page (UTF-16 for ZVAudierePlayW).
  *
  * Handles are small positive numbers, 0 is never a handle. A call before Init, after Kill or
  * with an unknown handle does nothing and answers 0. Calls may come from any thread; the
@@ -13,6 +13,7 @@
 #ifndef DRALVEX_H
 #define DRALVEX_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -45,6 +46,13 @@ typedef int32_t(DRALVEX_CALL* ZVAudiereDestroyHandleFn)(int32_t handle); /* 1, o
 /* Peak of the buffer last handed to the sound device, 0..100; 0 while silent. Optional for
  * callers: bind it only if present. */
 typedef int32_t(DRALVEX_CALL* ZVAudiereGetLevelFn)(int32_t handle);
+/* ZVAudierePlay for a UTF-16 path of any length (the library adds the \\?\ form itself where
+ * the name is too long for the plain one). Optional for callers. */
+typedef int32_t(DRALVEX_CALL* ZVAudierePlayWFn)(int32_t handle, const wchar_t* path, int32_t reserved1,
+                                                 int32_t reserved2);
+/* Milliseconds into the current track of what is being heard: follows seeks, holds while
+ * stopped, the track's length once it has ended, 0 when nothing is loaded. Optional for callers. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereGetPositionMsFn)(int32_t handle);
 
 #ifdef DRALVEX_BUILDING
 int32_t DRALVEX_CALL ZVAudiereInit(void);
@@ -58,6 +66,8 @@ int32_t DRALVEX_CALL ZVAudiereKill(void);
 int32_t DRALVEX_CALL ZVAudiereRestart(int32_t handle);
 int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle);
 int32_t DRALVEX_CALL ZVAudiereGetLevel(int32_t handle);
+int32_t DRALVEX_CALL ZVAudierePlayW(int32_t handle, const wchar_t* path, int32_t reserved1, int32_t reserved2);
+int32_t DRALVEX_CALL ZVAudiereGetPositionMs(int32_t handle);
 #endif
 
 #ifdef __cplusplus

@@ -32,6 +32,7 @@ def main() -> None:
         (d / "empty.mp1").write_bytes(b"")
         # The longest name a 32-bit process can surely hold; a 64-bit one takes ~2 GB.
         huge = 2_147_483_647 if wine.arch == "win64" else 268_435_456
+        deep_missing = wine.winpath(d) + "\\" + "ж" * 300 + ".mod"
 
         cases = [
             ("truncated in its header", f"play H {wine.winpath(d / 'truncated-header.mod')}"),
@@ -51,6 +52,14 @@ def main() -> None:
             ("empty name", "play H "),
             ("null name", "playnull H"),
             (f"{huge} bytes of path-like garbage", f"longname H {huge}"),
+            ("PlayW: truncated in its header", f"playw H {wine.winpath(d / 'truncated-header.mod')}"),
+            ("PlayW: text renamed to .mp2", f"playw H {wine.winpath(d / 'text.mp2')}"),
+            ("PlayW: zero-length", f"playw H {wine.winpath(d / 'empty.mod')}"),
+            ("PlayW: a folder", f"playw H {wine.winpath(d / 'folder.s3m')}"),
+            ("PlayW: a missing file past MAX_PATH", f"playw H {deep_missing}"),
+            ("PlayW: the console device", "playw H CON"),
+            ("PlayW: empty name", "playw H "),
+            ("PlayW: null name", "playwnull H"),
         ]
 
         s = EngineSession(wine, timeout=120)

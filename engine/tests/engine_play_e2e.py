@@ -1,7 +1,8 @@
 """dralvex.dll under Wine, bound by name like the player: a generated module and generated
 MPEG Layer I and II streams really play into the sound sink, IsPlaying and positions follow
 them to their end, SetPosition jumps, Stop silences, Play replaces, Kill ends every handle,
-an idle library uses no CPU, and MIDI, which it does not play, answers silent."""
+an idle library uses no CPU, and MIDI, which it does not play, answers silent. PlayW plays
+Unicode names and names past MAX_PATH; the milliseconds follow what is heard."""
 from __future__ import annotations
 
 import sys
@@ -34,6 +35,7 @@ def main() -> None:
         try:
             run(check, wine, s, wine.winpath(song), wine.winpath(other))
             other_formats(check, wine, s)
+            wide_names(check, wine, s)
         finally:
             check.equal(s.close(), 0, "driver exits cleanly after Kill")
     check.done()
@@ -171,6 +173,55 @@ def other_formats(check: Check, wine: Wine, s: EngineSession) -> None:
     check.equal([s.call(f"play {h} {wine.winpath(wine.out / 'tune.midi')}"), s.call(f"playing {h}")], [0, 0],
                 "MIDI: Play answers 0 and the handle is silent")
     s.call("kill")
+
+
+def long_folder(root: Path, length: int) -> Path:
+    """A folder under `root` whose Windows name is longer than `length` characters."""
+    folder, step = root, 0
+    while len(Wine.winpath(folder)) <= length:
+        folder = folder / f"{step:02d}-долгий-путь-長い道のり-{'x' * 40}"
+        step += 1
+    folder.mkdir(parents=True)
+    return folder
+
+
+def wide_names(check: Check, wine: Wine, s: EngineSession) -> None:
+    unicode_dir = wine.out / "Музыка-音楽"
+    unicode_dir.mkdir()
+    deep = long_folder(wine.out, 300)
+    files = []
+    for folder in (unicode_dir, deep):
+        song, tone = folder / "песня-歌.mod", folder / "тон-音.mp2"
+        song.write_bytes(modgen.module())
+        tone.write_bytes(mpegaudio.stream(2, 4.0))
+        files += [(song, modgen.length_ms()), (tone, 4000)]
+    check.that(len(wine.winpath(files[-1][0])) > 300, f"the deep name is past MAX_PATH ({len(wine.winpath(files[-1][0]))})")
+    s.call("init")
+    h = s.call("create")
+    check.equal([s.call(f"posms {h}"), s.call("posms 0"), s.call(f"posms {h + 1000}")], [0, 0, 0],
+                "milliseconds: 0 with nothing loaded and for unknown handles")
+    for path, length in files:
+        what = f"PlayW {path.suffix} {'past MAX_PATH' if path.parent == deep else 'Unicode name'}"
+        start = wine.sink_size()
+        check.equal([s.call(f"playw {h} {wine.winpath(path)}"), s.call(f"playing {h}")], [1, -1], f"{what}: plays")
+        first = s.call(f"posms {h}")
+        time.sleep(0.8)
+        later = s.call(f"posms {h}")
+        check.that(0 <= first < later <= length, f"{what}: milliseconds rise with play ({first} -> {later} of {length})")
+        check.that(wine.sink_size() > start and wine.sink_rms(start) > LOUD,
+                   f"{what}: sound in the sink (RMS {wine.sink_rms(start):.3f})")
+        s.call(f"seek {h} 50")
+        jumped = s.call(f"posms {h}")
+        # A module lands on the pattern (960 ms) holding the point.
+        check.that(abs(jumped - length / 2) <= 1000, f"{what}: milliseconds jump with a seek to 50 ({jumped} of {length})")
+        s.call(f"stop {h}")
+        held = s.call(f"posms {h}")
+        time.sleep(0.3)
+        check.equal(s.call(f"posms {h}"), held, f"{what}: milliseconds hold while stopped ({held})")
+    check.equal([s.call(f"playw {h} {wine.winpath(unicode_dir / 'нет-無い.mod')}"), s.call(f"playing {h}"),
+                 s.call(f"posms {h}")], [0, 0, 0], "PlayW of a missing file: 0, silent, nothing loaded")
+    s.call("kill")
+    check.equal(s.call(f"posms {h}"), 0, "milliseconds after Kill: 0")
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ class EngineSession:
         self.timeout = timeout
         self.proc = subprocess.Popen([str(wine.loader), str(wine.exe("engine_driver.exe"))], cwd=wine.out,
                                      env=wine.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, errors="replace",
+                                     stderr=subprocess.DEVNULL, text=True, encoding="utf-8", errors="replace",
                                      start_new_session=True)
         first = self._line()
         if first != "ready":

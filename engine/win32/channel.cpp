@@ -44,12 +44,14 @@ class Device {
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
-  bool open() {
-    if (wave_) return true;
+  // At the track's rate: a device open at another is closed first.
+  bool open(int rate) {
+    if (wave_ && rate == rate_) return true;
+    close();
     WAVEFORMATEX f{};
     f.wFormatTag = WAVE_FORMAT_PCM;
     f.nChannels = kChannels;
-    f.nSamplesPerSec = kSampleRate;
+    f.nSamplesPerSec = static_cast<DWORD>(rate);
     f.wBitsPerSample = 16;
     f.nBlockAlign = f.nChannels * f.wBitsPerSample / 8;
     f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
@@ -58,6 +60,7 @@ class Device {
       wave_ = nullptr;
       return false;
     }
+    rate_ = rate;
     for (auto& b : ring_) {
       b.header = WAVEHDR{};
       b.header.lpData = reinterpret_cast<LPSTR>(b.samples.data());
@@ -123,6 +126,7 @@ class Device {
 
   HANDLE done_;
   HWAVEOUT wave_ = nullptr;
+  int rate_ = 0;
   std::array<Buffer, kBuffers> ring_;
 };
 
@@ -212,6 +216,11 @@ int Channel::position() {
   return voice_.position();
 }
 
+int Channel::positionMs() {
+  Lock l(lock_);
+  return voice_.positionMs();
+}
+
 int Channel::level() {
   Lock l(lock_);
   return voice_.level();
@@ -231,12 +240,14 @@ void Channel::run() {
   for (;;) {
     bool changed = false;
     bool sounding = false;
+    int rate = kSampleRate;
     {
       Lock l(lock_);
       if (quit_) break;
       changed = voice_.epoch() != seen;
       seen = voice_.epoch();
       sounding = voice_.sounding();
+      rate = voice_.sampleRate();
     }
     if (changed) {
       device.flush();
@@ -254,7 +265,7 @@ void Channel::run() {
       continue;
     }
 
-    if (!device.open()) {
+    if (!device.open(rate)) {
       // No sound device: the track cannot be heard, so it is not playing.
       Lock l(lock_);
       if (voice_.epoch() == seen) {

@@ -30,6 +30,7 @@ class Channel {
   bool seek(int32_t percent);
   bool sounding();
   int position();
+  int positionMs();
   int level();
 
  private:

@@ -124,6 +124,10 @@ int32_t DRALVEX_CALL ZVAudierePlay(int32_t handle, const char* path, int32_t, in
   });
 }
 
+int32_t DRALVEX_CALL ZVAudierePlayW(int32_t handle, const wchar_t* path, int32_t, int32_t) {
+  return dralvex::onChannel(handle, [&](Channel& c) { return c.play(dralvex::openTrack(path)) ? 1 : 0; });
+}
+
 int32_t DRALVEX_CALL ZVAudiereStop(int32_t handle) {
   return dralvex::onChannel(handle, [](Channel& c) {
     c.stop();
@@ -137,6 +141,10 @@ int32_t DRALVEX_CALL ZVAudiereIsPlaying(int32_t handle) {
 
 int32_t DRALVEX_CALL ZVAudiereGetPosition(int32_t handle) {
   return dralvex::onChannel(handle, [](Channel& c) { return c.position(); });
+}
+
+int32_t DRALVEX_CALL ZVAudiereGetPositionMs(int32_t handle) {
+  return dralvex::onChannel(handle, [](Channel& c) { return c.positionMs(); });
 }
 
 int32_t DRALVEX_CALL ZVAudiereSetPosition(int32_t handle, int32_t position) {

@@ -5,6 +5,7 @@
 
 #include <xmp.h>
 
+#include <vector>
 
 #include "beside.hpp"
 #include "win32/unique_handle.hpp"
@@ -17,6 +18,7 @@ struct ModuleLibrary {
   decltype(&xmp_create_context) create_context;
   decltype(&xmp_free_context) free_context;
   decltype(&xmp_load_module) load_module;
+  decltype(&xmp_load_module_from_memory) load_module_from_memory;
   decltype(&xmp_start_player) start_player;
   decltype(&xmp_play_buffer) play_buffer;
   decltype(&xmp_get_frame_info) get_frame_info;
@@ -37,6 +39,7 @@ BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
   ModuleLibrary l{};
   bool ok = bindExport(dll, l.create_context, "xmp_create_context") &&
             bindExport(dll, l.free_context, "xmp_free_context") && bindExport(dll, l.load_module, "xmp_load_module") &&
+            bindExport(dll, l.load_module_from_memory, "xmp_load_module_from_memory") &&
             bindExport(dll, l.start_player, "xmp_start_player") && bindExport(dll, l.play_buffer, "xmp_play_buffer") &&
             bindExport(dll, l.get_frame_info, "xmp_get_frame_info") && bindExport(dll, l.seek_time, "xmp_seek_time") &&
             bindExport(dll, l.end_player, "xmp_end_player") && bindExport(dll, l.release_module, "xmp_release_module");
@@ -109,11 +112,11 @@ bool bindModuleLibrary() {
   return g_bound;
 }
 
-std::unique_ptr<Decoder> openModule(const char* path) {
-  if (!bindModuleLibrary()) return nullptr;
-  xmp_context ctx = g_xmp.create_context();
-  if (!ctx) return nullptr;
-  if (g_xmp.load_module(ctx, path) != 0) {
+namespace {
+
+// Takes a context with a module loaded into it, or frees it.
+std::unique_ptr<Decoder> started(xmp_context ctx, int loaded) {
+  if (loaded != 0) {
     g_xmp.free_context(ctx);
     return nullptr;
   }
@@ -125,6 +128,32 @@ std::unique_ptr<Decoder> openModule(const char* path) {
   auto decoder = std::make_unique<ModuleDecoder>(ctx);
   if (decoder->length() <= 0) return nullptr;
   return decoder;
+}
+
+// Larger than any module made for playing; the whole file is held while it loads.
+constexpr LONGLONG kLargestModule = 128 << 20;
+
+}  // namespace
+
+std::unique_ptr<Decoder> openModule(const char* path) {
+  if (!bindModuleLibrary()) return nullptr;
+  xmp_context ctx = g_xmp.create_context();
+  if (!ctx) return nullptr;
+  return started(ctx, g_xmp.load_module(ctx, path));
+}
+
+std::unique_ptr<Decoder> openModule(orvel::win32::UniqueFile file) {
+  if (!bindModuleLibrary()) return nullptr;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kLargestModule) return nullptr;
+  std::vector<char> bytes(static_cast<size_t>(size.QuadPart));
+  DWORD got = 0;
+  if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return nullptr;
+  file.reset();
+  xmp_context ctx = g_xmp.create_context();
+  if (!ctx) return nullptr;
+  // The library copies what it keeps: the bytes may go once it has loaded.
+  return started(ctx, g_xmp.load_module_from_memory(ctx, bytes.data(), static_cast<long>(got)));
 }
 
 }  // namespace dralvex

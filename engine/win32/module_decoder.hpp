@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "decoder.hpp"
+#include "win32/unique_handle.hpp"
 
 namespace dralvex {
 
@@ -15,5 +16,7 @@ bool bindModuleLibrary();
 // The module in the disk file `path` (8-bit system code page), ready at its start; null when
 // it is not a module or of zero length.
 std::unique_ptr<Decoder> openModule(const char* path);
+// The same from an opened file, read whole into memory (a packed module is not unpacked).
+std::unique_ptr<Decoder> openModule(orvel::win32::UniqueFile file);
 
 }  // namespace dralvex

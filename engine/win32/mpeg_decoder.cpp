@@ -106,14 +106,15 @@ bool bindMpegLibrary() {
   return g_bound;
 }
 
-std::unique_ptr<Decoder> openMpegAudio(const char* path) {
+std::unique_ptr<Decoder> openMpegAudio(orvel::win32::UniqueFile file) {
   if (!bindMpegLibrary()) return nullptr;
+  // The library reads through a C run-time descriptor, which from here on owns the handle.
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
+  if (fd < 0) return nullptr;
+  file.release();
   mpg123_handle* mh = g_mpg.create(nullptr, nullptr);
-  if (!mh) return nullptr;
-  // Opened here, in the system code page, rather than by the library, which reads names as UTF-8.
-  int fd = _open(path, _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    g_mpg.destroy(mh);
+  if (!mh) {
+    _close(fd);
     return nullptr;
   }
   long rate = 0;

@@ -5,14 +5,15 @@
 #include <memory>
 
 #include "decoder.hpp"
+#include "win32/unique_handle.hpp"
 
 namespace dralvex {
 
 // Binds libmpg123-0.dll once; false when it is missing or lacks a function.
 bool bindMpegLibrary();
 
-// The MPEG audio stream in the disk file `path` (8-bit system code page), converted to
-// 44.1 kHz stereo and ready at its start; null when no audio frames are found in it.
-std::unique_ptr<Decoder> openMpegAudio(const char* path);
+// The MPEG audio stream in the opened disk file, converted to 44.1 kHz stereo and ready at its
+// start; null when no audio frames are found in it.
+std::unique_ptr<Decoder> openMpegAudio(orvel::win32::UniqueFile file);
 
 }  // namespace dralvex
