@@ -270,6 +270,114 @@ BOOL CALLBACK findMenu(HWND w, LPARAM p) {
     return TRUE;
 }
 
+// The pixels of a w x h area of a device context, as 32-bit values.
+std::vector<DWORD> pixelsOf(HDC from, int x, int y, int w, int h) {
+    orvel::win32::UniqueDc dc(CreateCompatibleDC(from));
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof bi.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    orvel::win32::UniqueGdiObject bitmap(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) return {};
+    const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
+    BitBlt(dc.get(), 0, 0, w, h, from, x, y, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> out(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
+    SelectObject(dc.get(), old);
+    return out;
+}
+
+// Which of the system's icons an icon control shows, judged by its pixels on the screen (icon
+// handles belong to the process that loaded them). The box may not be painted yet: look again.
+std::string shownIcon(HWND control) {
+    static const struct { WORD id; const char* name; } icons[] = {  // IDI_ERROR, IDI_WARNING, ...
+        {32513, "error"}, {32515, "warning"}, {32516, "information"}, {32514, "question"},
+    };
+    RECT r{};
+    GetWindowRect(control, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return "none";
+    struct ScreenDc {  // a window DC is released, not deleted, so it has no alias of the handle template
+        HDC dc = GetDC(nullptr);
+        ScreenDc() = default;
+        ScreenDc(const ScreenDc&) = delete;
+        ScreenDc& operator=(const ScreenDc&) = delete;
+        ~ScreenDc() { ReleaseDC(nullptr, dc); }
+    } screenDc;
+    HDC screen = screenDc.dc;
+    std::string best = "other";
+    for (int attempt = 0; attempt < 30 && best == "other"; ++attempt, Sleep(100)) {
+        const std::vector<DWORD> shown = pixelsOf(screen, r.left, r.top, w, h);
+        if (shown.empty()) break;
+        size_t fewest = shown.size() / 20 + 1;  // a few pixels may differ where the edges blend
+        for (const auto& i : icons) {
+            orvel::win32::UniqueDc dc(CreateCompatibleDC(screen));
+            orvel::win32::UniqueGdiObject bitmap(CreateCompatibleBitmap(screen, w, h));
+            const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
+            orvel::win32::UniqueGdiObject background(
+                CreateSolidBrush(RGB(GetBValue(shown[0]), GetGValue(shown[0]), GetRValue(shown[0]))));
+            RECT all{0, 0, w, h};
+            FillRect(dc.get(), &all, static_cast<HBRUSH>(background.get()));
+            DrawIconEx(dc.get(), 0, 0, LoadIconW(nullptr, MAKEINTRESOURCEW(i.id)), w, h, 0, nullptr, DI_NORMAL);
+            const std::vector<DWORD> drawn = pixelsOf(dc.get(), 0, 0, w, h);
+            SelectObject(dc.get(), old);
+            size_t differ = 0;
+            for (size_t k = 0; k < shown.size() && k < drawn.size(); ++k)
+                differ += (shown[k] & 0xFFFFFF) != (drawn[k] & 0xFFFFFF);
+            if (differ < fewest) fewest = differ, best = i.name;
+        }
+    }
+    return best;
+}
+
+// A message box as its user sees it: the visible buttons, the icon (compared with the system's
+// own icons) and the message.
+void printBox(HWND box) {
+    static const struct { int id; const char* name; } buttons[] = {
+        {IDOK, "ok"}, {IDCANCEL, "cancel"}, {IDABORT, "abort"}, {IDRETRY, "retry"},
+        {IDIGNORE, "ignore"}, {IDYES, "yes"}, {IDNO, "no"},
+    };
+    std::string shown;
+    for (const auto& b : buttons) {
+        HWND w = GetDlgItem(box, b.id);
+        if (w && IsWindowVisible(w)) shown += (shown.empty() ? "" : ",") + std::string(b.name);
+    }
+    std::string icon = "none";
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (_stricmp(classOf(c).c_str(), "Static") == 0 && (GetWindowLongPtrW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            SendMessageW(c, STM_GETICON, 0, 0) && IsWindowVisible(c))
+            icon = shownIcon(c);
+    }
+    std::printf("buttons=%s icon=%s\n%s\n", shown.c_str(), icon.c_str(), messageText(box).c_str());
+}
+
+// What a program file carries for the shell: icon group 101, its version text and its manifest.
+int printResources(const std::string& file) {
+    const std::wstring path = widen(file);
+    orvel::win32::UniqueModule module(
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!module) return kNotFound;
+    orvel::win32::UniqueIcon icon(static_cast<HICON>(LoadImageW(module.get(), MAKEINTRESOURCEW(101), IMAGE_ICON, 32, 32, 0)));
+    ICONINFO info{};
+    BITMAP colour{};
+    if (icon && GetIconInfo(icon.get(), &info)) {
+        const orvel::win32::UniqueGdiObject colourBits(info.hbmColor), maskBits(info.hbmMask);
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof colour, &colour);
+    }
+    std::printf("icon101=%ldx%ld\n", colour.bmWidth, colour.bmHeight);
+    HRSRC manifest = FindResourceW(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    std::printf("manifest=%lu\n", manifest ? static_cast<unsigned long>(SizeofResource(module.get(), manifest)) : 0ul);
+    DWORD ignored = 0;
+    std::vector<char> block(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    wchar_t* version = nullptr;
+    UINT length = 0;
+    if (!block.empty() && GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()) &&
+        VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\FileVersion", reinterpret_cast<void**>(&version), &length))
+        std::printf("version=%s\n", narrow(std::wstring_view(version, length ? length - 1 : 0)).c_str());
+    else
+        std::printf("version=\n");
+    return kDone;
+}
+
 void usage() {
     std::puts(
         "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
@@ -280,6 +388,8 @@ void usage() {
         "  children             print every child: id, class, rectangle, text\n"
         "  rect                 print window and client rectangles (screen, client size)\n"
         "  msgbox BUTTON        print a message box's text, then press ok|cancel|yes|no|...\n"
+        "  box BUTTON           print a message box's buttons, icon and text, then press BUTTON\n"
+        "  resources FILE       print a program's icon 101 size, manifest size and file version\n"
         "  key KEY...           post key down/up of each key (a letter or a virtual-key number)\n"
         "  click [X Y]          post a left click at X,Y of the target (default: its centre)\n"
         "  button               press a button control (BM_CLICK)\n"
@@ -340,6 +450,7 @@ int main() {
         return kUsage;
     }
     if (o.command == "run") return runProgram(o);
+    if (o.command == "resources") return o.rest.empty() ? kUsage : printResources(o.rest[0]);
     if (o.command == "sound") {  // proves the audio path: plays a WAV file to its end
         if (o.rest.empty()) return kUsage;
         return PlaySoundW(widen(o.rest[0]).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? kDone : kNotFound;
@@ -386,9 +497,12 @@ int main() {
                     r.right - r.left, r.bottom - r.top, c.right, c.bottom,
                     static_cast<unsigned long>(GetWindowLongPtrA(w, GWL_STYLE)),
                     static_cast<unsigned long>(GetWindowLongPtrA(w, GWL_EXSTYLE)));
-    } else if (o.command == "msgbox") {
+    } else if (o.command == "msgbox" || o.command == "box") {
         if (o.rest.empty()) return kUsage;
-        std::printf("%s\n", messageText(w).c_str());
+        if (o.command == "box")
+            printBox(w);
+        else
+            std::printf("%s\n", messageText(w).c_str());
         std::fflush(stdout);
         const int id = buttonId(o.rest[0]);
         HWND button = GetDlgItem(w, id);

@@ -1,9 +1,13 @@
-// The launcher's main sequence over a small port for message boxes and starting programs.
+// The launcher's main sequence over a small port for message boxes, files and starting programs.
 #pragma once
 
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "setup_inf.hpp"
+#include "switches.hpp"
 
 namespace orvel::setup {
 
@@ -12,17 +16,40 @@ inline constexpr std::string_view kRuntimeInstaller = "runtime-setup.exe";
 inline constexpr std::string_view kRuntimeArguments = " /Q";
 inline constexpr std::string_view kPhase2Installer = "phase2.exe";
 
-// What the launcher asks of the system.
+// Installer exit codes with a meaning of their own.
+inline constexpr std::uint32_t kRestartRequired = 3010;
+inline constexpr std::uint32_t kRestartStarted = 1641;
+inline constexpr std::uint32_t kNewerVersionPresent = 1638;
+
+enum class BoxIcon { None, Error, Information };
+
+struct FileHead {
+    enum class Status { Read, Absent, Failed } status = Status::Failed;
+    std::string bytes;   // at most the asked-for count, from the file's start
+    std::string reason;  // the system's text when not read
+};
+
+struct Started {
+    bool started = false;
+    std::uint32_t exitCode = 0;  // when started: the program's own code
+    std::string reason;          // when not: the system's text
+};
+
+// What the launcher asks of the system. Texts and paths are UTF-8.
 class LauncherPort {
 public:
     virtual ~LauncherPort() = default;
     // A Yes/No box without owner or icon; true for Yes.
     virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
-    // An OK box without owner; `error` adds the error icon.
-    virtual void tell(const std::string& text, const std::string& title, bool error) = 0;
-    // Starts `program` (a full path) with `commandLine` and waits for its end. Nothing when it
-    // ran, otherwise the system's reason why it could not be started.
-    virtual std::optional<std::string> runAndWait(const std::string& program, const std::string& commandLine) = 0;
+    // An OK box without owner.
+    virtual void tell(const std::string& text, const std::string& title, BoxIcon icon) = 0;
+    // Starts `program` (a full path) with `commandLine`, waits for its end, reads its exit code.
+    virtual Started runAndWait(const std::string& program, const std::string& commandLine) = 0;
+    // The first `limit` bytes of a file (fewer if it is shorter); others may read and write it meanwhile.
+    virtual FileHead readHead(const std::string& path, std::size_t limit) = 0;
+    virtual std::string fromAnsi(std::string_view bytes) = 0;
+    // One step for the log, if there is one; the port adds the time.
+    virtual void log(const std::string& line) = 0;
 };
 
 // `folder` + "\" + `file`, with no doubled separator.
@@ -31,9 +58,16 @@ std::string besideLauncher(std::string_view folder, std::string_view file);
 // The full, quoted program path followed by its arguments.
 std::string quotedCommandLine(std::string_view program, std::string_view arguments);
 
-// The whole run: `firstLine` is what readFirstLine gave for "setup.inf"; the installers are
-// started from `launcherFolder`. Returns the exit code: 0 when everything asked for ran (or
-// the answer was No), 1 when "setup.inf" could not be opened or an installer did not start.
-int runSetup(LauncherPort& port, const std::optional<std::string>& firstLine, std::string_view launcherFolder);
+// Whether an installer's exit code means it did its work (restarts and newer versions included).
+bool installerSucceeded(std::uint32_t code);
+
+std::string decimal(std::uint32_t n);
+
+// The whole run. "setup.inf" comes from the current folder, or from `launcherFolder` where the
+// current folder has none; the installers always from `launcherFolder`. Returns the exit code:
+// 0 when everything asked for succeeded (or the answer was No); else the first failing
+// installer's code (1 when it did not start, or when "setup.inf" could not be opened); else
+// 3010 when an installer asked for a restart.
+std::uint32_t runSetup(LauncherPort& port, const Switches& switches, std::string_view launcherFolder);
 
 }  // namespace orvel::setup

@@ -29,4 +29,5 @@ def draw(x: int, y: int, size: int):
     return body
 
 
-write_ico(sys.argv[1], draw)
+# PNG-compressed images: the bitmap form alone would be a third of this small program.
+write_ico(sys.argv[1], draw, png=True)

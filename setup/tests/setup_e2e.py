@@ -1,34 +1,64 @@
-"""setup.exe under Wine: the question, the answers, the order of the installers, and the failures."""
+"""setup.exe under Wine: the question, the answers, the order of the installers, their exit codes,
+the switches, the log, the failures, and folder names in any letters."""
 import shutil
-import time
 from pathlib import Path
 
 from wine_harness import Check, Wine
 
 check = Check()
+UNICODE_FOLDER = "Диск Ω"
+QUESTION_BOX = "buttons=yes,no icon=none"
+ERROR_BOX = "buttons=ok icon=error"
 
 
-def lay_out(wine: Wine, name: str, runtime: bool = True, inf: str | None = "Demo Game\r\nignored\r\n"):
-    """A disc folder with the launcher and fake installers, and the current folder to start in."""
-    disc = wine.out / name / "disc"
+def lay_out(wine: Wine, name: str, runtime: bool = True, inf: bytes | None = b"Demo Game\r\nignored\r\n",
+            folder: str = "disc") -> Path:
+    """A disc folder with the launcher and fake installers."""
+    disc = wine.out / name / folder
     disc.mkdir(parents=True)
     shutil.copy(wine.exe("setup.exe"), disc / "setup.exe")
     if runtime:
         shutil.copy(wine.exe("fake_installer.exe"), disc / "runtime-setup.exe")
     shutil.copy(wine.exe("fake_installer.exe"), disc / "phase2.exe")
     if inf is not None:
-        (disc / "setup.inf").write_bytes(inf.encode("latin-1"))
+        (disc / "setup.inf").write_bytes(inf)
     return disc
 
 
-def launch(wine: Wine, disc: Path, cwd: Path, log: Path):
-    return wine.start(disc / "setup.exe", cwd=cwd, ORVEL_INSTALL_LOG=wine.winpath(log))
+def elsewhere(wine: Wine, name: str) -> Path:
+    here = wine.out / name / "elsewhere"
+    here.mkdir(parents=True)
+    return here
 
 
-def answer_box(wine: Wine, caption: str, button: str) -> str:
-    r = wine.driver("msgbox", "--caption", caption, "--timeout", "20000", button)
+def environment(wine: Wine, log: Path, runtime_exit=None, phase2_exit=None) -> dict[str, str]:
+    env = {"ORVEL_INSTALL_LOG": wine.winpath(log)}
+    if runtime_exit is not None:
+        env["ORVEL_EXIT_RUNTIME_SETUP"] = str(runtime_exit)
+    if phase2_exit is not None:
+        env["ORVEL_EXIT_PHASE2"] = str(phase2_exit)
+    return env
+
+
+def launch(wine: Wine, disc: Path, cwd: Path, log: Path, *args: str, runtime_exit=None, phase2_exit=None):
+    return wine.start(disc / "setup.exe", *args, cwd=cwd, **environment(wine, log, runtime_exit, phase2_exit))
+
+
+def run_unattended(wine: Wine, disc: Path, cwd: Path, log: Path, *args: str, runtime_exit=None, phase2_exit=None) -> int:
+    """Runs the launcher to its end through the driver, which reads its whole 32-bit exit code
+    (Wine hands Unix only the low byte). A box would stay unanswered: the run times out, -1."""
+    r = wine.run(wine.exe("windriver.exe"), "run", "--timeout", "60000", "--", wine.winpath(disc / "setup.exe"), *args,
+                 cwd=cwd, timeout=120, **environment(wine, log, runtime_exit, phase2_exit))
+    words = r.stdout.split()
+    return int(words[1]) if len(words) >= 2 and words[0] == "exit" else -1
+
+
+def answer_box(wine: Wine, caption: str, button: str) -> tuple[str, str]:
+    """The box's look (buttons and icon) and its text; then presses `button`."""
+    r = wine.driver("box", "--caption", caption, "--timeout", "20000", button)
     check.equal(r.returncode, 0, f"a box titled {caption!r} appears")
-    return r.stdout.strip()
+    look, _, text = r.stdout.replace("\r\n", "\n").partition("\n")
+    return look, text.rstrip("\n")
 
 
 def finish(wine: Wine, proc) -> int:
@@ -41,71 +71,149 @@ def finish(wine: Wine, proc) -> int:
 
 
 def log_lines(log: Path) -> list[str]:
-    return log.read_text().splitlines() if log.exists() else []
+    return log.read_text(encoding="utf-8").splitlines() if log.exists() else []
+
+
+def installer_runs(wine: Wine, disc: Path, cwd: Path, runtime_exit: int | None = 0, phase2_exit: int = 0) -> list[str]:
+    """What the fake installers log when both run in turn, inheriting the current folder."""
+    lines = []
+    for name, args, code in (("runtime-setup.exe", " /Q", runtime_exit), ("phase2.exe", "", phase2_exit)):
+        if code is None:
+            continue
+        path = wine.winpath(disc / name)
+        lines += [f'start "{path}"{args}', f"in {wine.winpath(cwd)}", f"end {path} {code}"]
+    return lines
 
 
 with Wine("setup") as wine:
-    # Yes: the run-time installer runs quietly to its end, then phase 2.
+    # The file keeps what the shell shows for it.
+    r = wine.driver("resources", wine.winpath(wine.exe("setup.exe")))
+    info = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
+    check.equal(info.get("icon101"), "32x32", "setup.exe carries icon group 101")
+    check.that(int(info.get("manifest", "0")) > 0, "setup.exe carries its manifest")
+    check.equal(info.get("version"), "3.0.0.0", "setup.exe carries its version information")
+
+    # Yes: the run-time installer runs quietly to its end, then phase 2; unknown switches change nothing.
     disc = lay_out(wine, "yes")
     log = wine.out / "yes.log"
-    proc = launch(wine, disc, disc, log)
-    text = answer_box(wine, "Install", "yes")
-    check.equal(text, "Do you wish to install Demo Game?", "the question names the product")
+    proc = launch(wine, disc, disc, log, "/bogus", "-x")
+    look, text = answer_box(wine, "Install", "yes")
+    check.equal((look, text), (QUESTION_BOX, "Do you wish to install Demo Game?"),
+                "the question names the product: Yes/No, no icon")
     check.equal(finish(wine, proc), 0, "Yes: exit code 0")
-    runtime, phase2 = wine.winpath(disc / "runtime-setup.exe"), wine.winpath(disc / "phase2.exe")
-    check.equal(log_lines(log), [f'start "{runtime}" /Q', f"end {runtime}", f'start "{phase2}"', f"end {phase2}"],
+    check.equal(log_lines(log), installer_runs(wine, disc, disc),
                 "Yes: runtime installer with /Q has ended before phase2.exe starts")
 
-    # No: nothing starts.
-    disc = lay_out(wine, "no")
+    # Interactive from another folder with no setup.inf: the UTF-8 one beside the launcher, in a
+    # folder named in Cyrillic and Greek. No starts nothing.
+    disc = lay_out(wine, "no", inf="\ufeffCafé Ωμέγα\r\nignored\r\n".encode("utf-8"), folder=UNICODE_FOLDER)
+    here = elsewhere(wine, "no")
     log = wine.out / "no.log"
-    proc = launch(wine, disc, disc, log)
-    answer_box(wine, "Install", "no")
+    proc = launch(wine, disc, here, log)
+    look, text = answer_box(wine, "Install", "no")
+    check.equal(text, "Do you wish to install Café Ωμέγα?", "setup.inf beside the launcher, read as UTF-8")
     check.equal(finish(wine, proc), 0, "No: exit code 0")
     check.equal(log_lines(log), [], "No: nothing started")
 
-    # No setup.inf: told, nothing asked or started, exit code 1.
+    # No setup.inf anywhere: told, nothing asked or started, exit code 1.
     disc = lay_out(wine, "noinf", inf=None)
     log = wine.out / "noinf.log"
-    proc = launch(wine, disc, disc, log)
-    check.equal(answer_box(wine, "Cannot install", "ok"), "Cannot open setup.inf", "missing setup.inf is told")
+    proc = launch(wine, disc, elsewhere(wine, "noinf"), log)
+    check.equal(answer_box(wine, "Cannot install", "ok"), ("buttons=ok icon=none", "Cannot open setup.inf"),
+                "missing setup.inf is told: OK, no icon")
     check.equal(finish(wine, proc), 1, "missing setup.inf: exit code 1")
     check.equal(log_lines(log), [], "missing setup.inf: nothing started")
 
-    # Another current folder: setup.inf from there, installers from the launcher's folder;
-    # a phase2.exe planted in the current folder never runs.
-    disc = lay_out(wine, "elsewhere", inf="Disc Product\n")
-    here = wine.out / "elsewhere" / "here"
-    here.mkdir()
-    (here / "setup.inf").write_text("Current Folder Product\n")
+    # Another current folder with its own setup.inf: that one is read, the installers still come
+    # from the launcher's folder (those planted here never run) and run in this folder.
+    disc = lay_out(wine, "current", inf=b"Disc Product\n")
+    here = elsewhere(wine, "current")
+    (here / "setup.inf").write_bytes(b"Current Folder Product\n")
     shutil.copy(wine.exe("fake_installer.exe"), here / "phase2.exe")
     shutil.copy(wine.exe("fake_installer.exe"), here / "runtime-setup.exe")
-    log = wine.out / "elsewhere.log"
+    log = wine.out / "current.log"
     proc = launch(wine, disc, here, log)
-    check.equal(answer_box(wine, "Install", "yes"), "Do you wish to install Current Folder Product?",
-                "setup.inf is read from the current folder")
+    check.equal(answer_box(wine, "Install", "yes")[1], "Do you wish to install Current Folder Product?",
+                "setup.inf is read from the current folder first")
     check.equal(finish(wine, proc), 0, "another folder: exit code 0")
-    started = [l for l in log_lines(log) if l.startswith("start")]
-    check.equal(started, [f'start "{wine.winpath(disc / "runtime-setup.exe")}" /Q',
-                          f'start "{wine.winpath(disc / "phase2.exe")}"'],
-                "installers come from the launcher's folder, never the current one")
+    check.equal(log_lines(log), installer_runs(wine, disc, here),
+                "installers come from the launcher's folder and inherit the current folder and environment")
 
     # Missing run-time installer: the error box names it, phase 2 still runs, exit code 1.
     disc = lay_out(wine, "noruntime", runtime=False)
     log = wine.out / "noruntime.log"
     proc = launch(wine, disc, disc, log)
     answer_box(wine, "Install", "yes")
-    error = answer_box(wine, "Cannot install", "ok")
+    look, error = answer_box(wine, "Cannot install", "ok")
+    check.equal(look, ERROR_BOX, "a failed start: OK with the error icon")
     check.that(error.startswith(f"Cannot start {wine.winpath(disc / 'runtime-setup.exe')}:") and len(error.splitlines()) == 2
                and error.splitlines()[1].strip() != "", f"the error names the program and the reason: {error!r}")
     check.equal(finish(wine, proc), 1, "missing runtime installer: exit code 1")
-    phase2 = wine.winpath(disc / "phase2.exe")
-    check.equal(log_lines(log), [f'start "{phase2}"', f"end {phase2}"], "phase2.exe still runs")
+    check.equal(log_lines(log), installer_runs(wine, disc, disc, runtime_exit=None), "phase2.exe still runs")
+
+    # A failing run-time installer: told with its code, phase 2 still runs, its code is the run's.
+    disc = lay_out(wine, "failing")
+    log = wine.out / "failing.log"
+    proc = launch(wine, disc, disc, log, runtime_exit=5)
+    answer_box(wine, "Install", "yes")
+    check.equal(answer_box(wine, "Cannot install", "ok"),
+                (ERROR_BOX, f"{wine.winpath(disc / 'runtime-setup.exe')} failed with exit code 5."),
+                "a failing installer is told with its code")
+    check.equal(finish(wine, proc), 5, "failing runtime installer: exit code 5")
+    check.equal(log_lines(log), installer_runs(wine, disc, disc, runtime_exit=5), "phase2.exe still runs after it")
 
     # A product name of 254 characters is asked about whole.
     name = "N" * 200 + "ame" + "e" * 51
-    disc = lay_out(wine, "long", inf=name + "tail beyond the limit\n")
+    disc = lay_out(wine, "long", inf=(name + "tail beyond the limit\n").encode())
     proc = launch(wine, disc, disc, wine.out / "long.log")
-    check.equal(answer_box(wine, "Install", "no"), f"Do you wish to install {name}?", "a 254-character name is asked whole")
+    check.equal(answer_box(wine, "Install", "no")[1], f"Do you wish to install {name}?", "a 254-character name is asked whole")
     check.equal(finish(wine, proc), 0, "long name, No: exit code 0")
+
+    # /? shows the usage and does nothing else.
+    disc = lay_out(wine, "help")
+    log = wine.out / "help.log"
+    proc = launch(wine, disc, disc, log, "/?")
+    look, text = answer_box(wine, "Setup", "ok")
+    check.equal(look, "buttons=ok icon=information", "the usage box: OK with the information icon")
+    check.that(text.startswith("setup [/quiet] [/log FILE] [/?]") and "3010" in text, f"the usage is shown: {text!r}")
+    check.equal(finish(wine, proc), 0, "/?: exit code 0")
+    check.equal(log_lines(log), [], "/?: nothing started")
+
+    # Unattended from the Unicode folder, started elsewhere: no box at all (a box would stay
+    # unanswered and the run would not end), both installers in turn, the log written, and the
+    # exit code from the installers' codes. Each setup.inf in another encoding.
+    name = "Café Диск Ω"
+    quiet_cases = [
+        # switches, setup.inf bytes, runtime exit (None: missing), phase 2 exit, launcher's exit
+        (["/quiet", "/log"], "\ufeff" + name + "\r\n", "utf-8", 3010, 0, 3010),
+        (["-Q", "-LOG"], "\ufeff" + name + "\r\n", "utf-16-le", 0, 5, 5),
+        (["/s", "/Log"], name + "\r\n", "utf-16-be-bom", 0, 0, 0),
+        (["/Quiet", "/log"], "\ufeff" + name + "\r\n", "utf-8", 1638, 1638, 0),
+        (["/q", "/log"], "\ufeff" + name + "\r\n", "utf-8", None, 0, 1),
+    ]
+    for i, (switches, inf, encoding, runtime_exit, phase2_exit, want) in enumerate(quiet_cases):
+        what = f"quiet {' '.join(switches)}, {encoding}, installers {runtime_exit}/{phase2_exit}"
+        data = (b"\xfe\xff" + inf.encode("utf-16-be")) if encoding == "utf-16-be-bom" else inf.encode(encoding)
+        disc = lay_out(wine, f"quiet{i}", inf=data, runtime=runtime_exit is not None, folder=UNICODE_FOLDER)
+        here = elsewhere(wine, f"quiet{i}")
+        (here.parent / "журнал").mkdir()
+        setup_log = here.parent / "журнал" / "setup.log"
+        log = wine.out / f"quiet{i}.log"
+        code = run_unattended(wine, disc, here, log, *switches, wine.winpath(setup_log), runtime_exit=runtime_exit,
+                              phase2_exit=phase2_exit)
+        check.equal(code, want, f"{what}: no box, exit code")
+        check.equal(log_lines(log), installer_runs(wine, disc, here, runtime_exit, phase2_exit),
+                    f"{what}: installers in order, /Q for the runtime, in the current folder")
+        steps = [line[20:] for line in log_lines(setup_log)]  # after "YYYY-MM-DD HH:MM:SS "
+        runtime, phase2 = wine.winpath(disc / "runtime-setup.exe"), wine.winpath(disc / "phase2.exe")
+        expected = [f"Product from {wine.winpath(disc / 'setup.inf')}: {name}",
+                    f"Do you wish to install {name}? Yes (quiet)",
+                    f'Starting "{runtime}" /Q']
+        expected += [f"Exit code {runtime_exit} from {runtime}"] if runtime_exit is not None else []
+        expected += [f'Starting "{phase2}"', f"Exit code {phase2_exit} from {phase2}", f"Exit code {want}"]
+        check.that(all(e in steps for e in expected) and steps[0].startswith("Setup started from"),
+                   f"{what}: the log holds every step: {steps!r}")
+        if runtime_exit is None:
+            check.that(any(s.startswith(f"Cannot start {runtime}: ") and len(s) > len(runtime) + 15 for s in steps),
+                       f"{what}: the failed start is logged with its reason")
 check.done()

@@ -1,83 +1,128 @@
-// The first line of "setup.inf" as the launcher reads it, and the question it asks.
+// The first line of "setup.inf" in each of its encodings, and the question asked about it.
 #include "setup_inf.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace orvel::setup {
 namespace {
 
-class SetupInfFile : public ::testing::Test {
-protected:
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("setup_inf_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".inf");
-    void write(const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    void TearDown() override { std::filesystem::remove(path); }
-};
+using namespace std::string_literals;
 
-struct FirstLineCase {
-    const char* what;
-    std::string bytes;
-    std::string productName;
-};
+std::string utf16le(std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) out += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return out;
+}
 
-TEST_F(SetupInfFile, FirstLineGivesProductNameAndQuestion) {
-    const std::string long300(300, 'x');
-    const FirstLineCase cases[] = {
-        {"CRLF", "Demo Game\r\nsecond line\r\n", "Demo Game"},
-        {"LF", "Demo Game\nsecond line\n", "Demo Game"},
-        {"no line end at end of file", "Demo Game", "Demo Game"},
-        {"blanks kept", "  Demo  Game \t\n", "  Demo  Game \t"},
-        {"empty file", "", ""},
-        {"only a line end", "\r\n", ""},
-        {"lone CR kept", "Demo\rGame\n", "Demo\rGame"},
-        {"300 characters: the first 254", long300 + "\n", std::string(254, 'x')},
-        {"Ctrl-Z ends text", std::string("Demo\x1AGame\n"), "Demo"},
-        {"binary bytes pass through", std::string("\x01\xff\x80 \x7f\n", 6), std::string("\x01\xff\x80 \x7f", 5)},
-        {"NUL inside the line kept", std::string("De\0mo\n", 6), std::string("De\0mo", 5)},
+std::string utf16be(std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) out += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+    return out;
+}
+
+std::string repeated(std::string_view piece, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+TEST(SetupInf, ByteOrderMarkPicksTheFormAndIsSkipped) {
+    struct Case {
+        std::string head;
+        TextForm form;
+        std::string rest;
+    } const cases[] = {
+        {"\xEF\xBB\xBFName", TextForm::Utf8, "Name"},
+        {"\xFF\xFEN\0"s, TextForm::Utf16Le, "N\0"s},
+        {"\xFE\xFF\0N"s, TextForm::Utf16Be, "\0N"s},
+        {"Name", TextForm::Ansi, "Name"},
+        {"\xEF\xBBName", TextForm::Ansi, "\xEF\xBBName"},  // two bytes of a mark are text
+        {"\xFF", TextForm::Ansi, "\xFF"},
+        {"", TextForm::Ansi, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        write(c.bytes);
-        const auto line = readFirstLine(path.c_str());
-        ASSERT_TRUE(line.has_value());
-        const std::string name = removeCharacter(*line, '\n');
-        EXPECT_EQ(name, c.productName);
-        EXPECT_EQ(question(name), "Do you wish to install " + c.productName + "?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rest);
+        std::string_view head = c.head;
+        EXPECT_EQ(takeByteOrderMark(head), c.form);
+        EXPECT_EQ(head, c.rest);
     }
 }
 
-TEST_F(SetupInfFile, LineEndCountsTowardsTheLimit) {
-    write(std::string(253, 'a') + "\r\nmore");
-    EXPECT_EQ(readFirstLine(path.c_str()), std::string(253, 'a') + "\n");
-    write(std::string(254, 'a') + "\n");
-    EXPECT_EQ(readFirstLine(path.c_str()), std::string(254, 'a'));
+TEST(SetupInf, FirstLineUnderTextModeRules) {
+    const std::string long300(300, 'x');
+    struct Case {
+        const char* what;
+        TextForm form;
+        std::string text;
+        std::string line;
+    } const cases[] = {
+        {"CRLF", TextForm::Utf8, "Demo Game\r\nsecond line\r\n", "Demo Game\n"},
+        {"LF", TextForm::Utf8, "Demo Game\nsecond line\n", "Demo Game\n"},
+        {"no line end at end of text", TextForm::Utf8, "Demo Game", "Demo Game"},
+        {"blanks kept", TextForm::Utf8, "  Demo  Game \t\n", "  Demo  Game \t\n"},
+        {"empty", TextForm::Utf8, "", ""},
+        {"only a line end", TextForm::Utf8, "\r\n", "\n"},
+        {"lone CR kept", TextForm::Utf8, "Demo\rGame\n", "Demo\rGame\n"},
+        {"CR at the end kept", TextForm::Utf8, "Demo\r", "Demo\r"},
+        {"300 characters: the first 254", TextForm::Utf8, long300 + "\n", std::string(254, 'x')},
+        {"the line end counts towards the limit", TextForm::Utf8, std::string(253, 'a') + "\r\nmore",
+         std::string(253, 'a') + "\n"},
+        {"254 characters, then the line end", TextForm::Utf8, std::string(254, 'a') + "\n", std::string(254, 'a')},
+        {"Ctrl-Z ends text", TextForm::Utf8, "Demo\x1AGame\n", "Demo"},
+        {"NUL inside the line kept", TextForm::Utf8, "De\0mo\n"s, "De\0mo\n"s},
+        {"UTF-8 letters", TextForm::Utf8, "Café Диск Ω\r\n", "Café Диск Ω\n"},
+        {"the limit counts characters, not bytes", TextForm::Utf8, repeated("é", 300), repeated("é", 254)},
+        {"four-byte characters count once", TextForm::Utf8, repeated("\U0001F3B5", 260), repeated("\U0001F3B5", 254)},
+        {"stray continuation byte", TextForm::Utf8, "a\x80z", "a\uFFFDz"},
+        {"cut sequence before the line end", TextForm::Utf8, "a\xC3\n", "a\uFFFD\n"},
+        {"overlong form", TextForm::Utf8, "\xC0\xAF", "\uFFFD\uFFFD"},
+        {"encoded surrogate", TextForm::Utf8, "\xED\xA0\x80!", "\uFFFD!"},
+        {"beyond U+10FFFF", TextForm::Utf8, "\xF4\x90\x80\x80!", "\uFFFD!"},
+        {"UTF-16LE", TextForm::Utf16Le, utf16le(u"Café\r\nnext"), "Café\n"},
+        {"UTF-16BE", TextForm::Utf16Be, utf16be(u"Диск Ω\nnext"), "Диск Ω\n"},
+        {"UTF-16 pair counts once", TextForm::Utf16Le, utf16le(u"\U0001F3B5!"), "\U0001F3B5!"},
+        {"UTF-16 limit", TextForm::Utf16Le, utf16le(std::u16string(300, u'é')), repeated("é", 254)},
+        {"lone high surrogate", TextForm::Utf16Le, utf16le(u"a\xD83Cz"), "a\uFFFDz"},
+        {"lone low surrogate", TextForm::Utf16Le, utf16le(u"a\xDF35z"), "a\uFFFDz"},
+        {"odd last byte", TextForm::Utf16Le, utf16le(u"ab") + "c", "ab\uFFFD"},
+        {"UTF-16 Ctrl-Z", TextForm::Utf16Le, utf16le(u"ab\x1A" u"cd"), "ab"},
+        {"UTF-16 NUL kept", TextForm::Utf16Be, utf16be(u"a\0b"s), "a\0b"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(firstLineOf(c.text, c.form), c.line);
+    }
 }
 
-TEST_F(SetupInfFile, TenMegabyteLineReadsOnlyTheLimit) {
-    write(std::string(10 * 1024 * 1024, 'z'));
-    const auto line = readFirstLine(path.c_str());
-    ASSERT_TRUE(line.has_value());
-    EXPECT_EQ(line->size(), kFirstLineLimit);
+TEST(SetupInf, TenMegabyteLineGivesOnlyTheLimit) {
+    EXPECT_EQ(firstLineOf(std::string(10 * 1024 * 1024, 'z'), TextForm::Utf8).size(), kFirstLineLimit);
 }
 
-TEST(SetupInf, MissingFileGivesNothing) {
-    EXPECT_FALSE(readFirstLine("/nonexistent/folder/setup.inf").has_value());
+TEST(SetupInf, HeadHoldsTheLongestLineInEveryForm) {
+    // 253 four-byte characters, a CR LF pair and a byte-order mark: the longest first line that
+    // still ends in its line feed.
+    const std::string utf8 = "\xEF\xBB\xBF" + repeated("\U0001F3B5", 253) + "\r\n";
+    std::u16string wide;
+    for (int i = 0; i < 253; ++i) wide += u"\U0001F3B5";
+    const std::string utf16 = "\xFF\xFE" + utf16le(wide + u"\r\n");
+    for (const std::string& file : {utf8, utf16}) {
+        ASSERT_LE(file.size(), kHeadBytes);
+        std::string_view head = std::string_view(file).substr(0, kHeadBytes);
+        const TextForm form = takeByteOrderMark(head);
+        EXPECT_EQ(firstLineOf(head, form), repeated("\U0001F3B5", 253) + "\n");
+    }
 }
 
 TEST(SetupInf, QuestionHoldsLongNamesWhole) {
     const std::string name(254, 'n');  // longer than the 231 characters a fixed 256-byte area holds
     const std::string q = question(name);
     EXPECT_EQ(q.size(), 23 + 254 + 1);
+    EXPECT_EQ(q.substr(0, 23), "Do you wish to install ");
     EXPECT_EQ(q.substr(23, 254), name);
     EXPECT_EQ(q.back(), '?');
+    EXPECT_EQ(question(""), "Do you wish to install ?");
 }
 
 TEST(SetupInf, RemoveCharacterRemovesEveryOccurrence) {
