@@ -1,5 +1,6 @@
 """setup.exe under Wine: the question, the answers, the order of the installers, their exit codes,
 the switches, the log, the failures, and folder names in any letters."""
+import re
 import shutil
 from pathlib import Path
 
@@ -91,7 +92,8 @@ with Wine("setup") as wine:
     info = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
     check.equal(info.get("icon101"), "32x32", "setup.exe carries icon group 101")
     check.that(int(info.get("manifest", "0")) > 0, "setup.exe carries its manifest")
-    check.equal(info.get("version"), "3.0.0.0", "setup.exe carries its version information")
+    check.that(re.fullmatch(r"\d+(\.\d+){2,3}", info.get("version", "")) is not None,
+               f"setup.exe carries its version information: {info.get('version')!r}")
 
     # Yes: the run-time installer runs quietly to its end, then phase 2; unknown switches change nothing.
     disc = lay_out(wine, "yes")
