@@ -4,6 +4,7 @@ orvel_core_library(plugin_core
   core/host_callbacks.cpp
   core/arguments.cpp
   core/dispatch.cpp
+  core/paths.cpp
   core/file_system.cpp
   core/commands_files.cpp
   core/commands_list.cpp

@@ -24,8 +24,17 @@ struct Ports {
 };
 
 // The game's folder for a library in `pluginFolder`: the folder above a last component named
-// "plugin" (any case), otherwise the library's own folder; never with a trailing separator.
+// "plugin" (any case), otherwise the library's own folder. "\" and "/" both separate; the
+// result never ends in a separator (a game at a drive's root is "X:").
 std::string gameFolder(std::string_view pluginFolder);
+
+// True for a path that names its own root: a drive letter followed by "\" or "/", or a path
+// starting with two separators (server shares in either form, "\\?\" and "\\.\" paths).
+bool isRootedPath(std::string_view text);
+
+// The path a script's text names: a rooted text on its own, anything else under `game`
+// (joined with one "\"). Every "/" becomes "\", so both forms reach the system alike.
+std::string scriptPath(const std::string& game, std::string_view text);
 
 // True when `commandName`, with A-Z lower-cased, is exactly one of the six names.
 bool isPluginCommand(std::string_view commandName);

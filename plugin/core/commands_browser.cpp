@@ -39,7 +39,9 @@ void commandPathfinch(const Ports& ports, const std::string& commandLine, Comman
     }
 
     std::int32_t counter = 0;
-    const std::string game = gameFolder(ports.pluginFolder);
+    std::string game = gameFolder(ports.pluginFolder);
+    // "X:" alone would open drive X's current folder, not the game at its root.
+    if (game.size() == 2 && game[1] == ':') game += '\\';
     BrowserOutcome outcome;
     bool shown = detail::tryStep([&] { outcome = detail::browserOf(ports).browse(mode == "true", game); });
     if (shown) {

@@ -4,31 +4,17 @@
 namespace orvel::plugin {
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A drive-absolute or server path: joined under the game folder it would carry a second root.
-bool isRootedElsewhere(std::string_view text) {
-    if (text.size() >= 3 && text[1] == ':' && isSeparator(text[2])) return true;
-    return text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1]);
-}
-
-// Only ":\" anywhere marks a path as complete; "\\srv\share" and "C:x" go under the game folder.
-std::string existencePath(const std::string& game, const std::string& text) {
-    if (text.find(":\\") != std::string::npos) return text;
-    return game + "\\" + text;
-}
-
 void existenceTest(const Ports& ports, const std::string& commandLine, CommandReturn& result, const char* message,
                    bool (FileSystem::*exists)(const std::string&)) {
     const std::string game = gameFolder(ports.pluginFolder);
     FileSystem& fs = detail::fileSystemOf(ports);
     const CommandArguments args = parseCommandArguments(ports.callbacks, commandLine);
-    if (args.count != 1) {
+    // A number names no file: taken as its empty text it would test the game folder itself.
+    if (args.count != 1 || args.elements[0].dataType != dtLiteral) {
         debugMessage(ports.callbacks, message + commandLine);
         return;
     }
-    // Either type: a numeric element has an empty `lit`, which tests the game folder + "\".
-    const std::string path = existencePath(game, args.elements[0].lit);
+    const std::string path = scriptPath(game, args.elements[0].lit);
     result.dataType = dtNumeric;
     result.num = (fs.*exists)(path) ? 1.0 : 0.0;
 }
@@ -48,8 +34,7 @@ void commandGetFilename(const Ports& ports, const std::string& commandLine, Comm
         debugMessage(ports.callbacks, "GetFilename() requires a literal data element-- " + commandLine);
         return;
     }
-    const std::string path = isRootedElsewhere(e.lit) ? e.lit : game + "\\" + e.lit;
-    const std::string normalised = fs.absolutePathName(path);
+    const std::string normalised = fs.absolutePathName(scriptPath(game, e.lit));
     result.dataType = dtLiteral;
     result.lit = fs.fileName(normalised);
 }

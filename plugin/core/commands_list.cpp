@@ -31,8 +31,7 @@ void commandFileList(const Ports& ports, const std::string& commandLine, Command
 
     // A 32-bit counter: a folder of more than 32,767 files is numbered in full.
     std::int32_t counter = 0;
-    // No test for a drive: the folder is always below the game folder.
-    const std::string path = gameFolder(ports.pluginFolder) + "\\" + folderText;
+    const std::string path = scriptPath(gameFolder(ports.pluginFolder), folderText);
 
     bool exists = true;
     if (fs) detail::tryStep([&] { exists = fs->folderExists(path); });
@@ -46,8 +45,9 @@ void commandFileList(const Ports& ports, const std::string& commandLine, Command
     for (const std::string& name : names) {
         if (!filter.empty()) {
             bool matches = false;
-            // A name whose extension cannot be read is skipped.
-            detail::tryStep([&] { matches = fs->extensionName(name) == filter; });
+            // The file system ignores case, so "TXT" picks readme.txt too. A name whose extension
+            // cannot be read is skipped.
+            detail::tryStep([&] { matches = sameNameIgnoringCase(fs->extensionName(name), filter); });
             if (!matches) continue;
         }
         ++counter;

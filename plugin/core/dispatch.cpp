@@ -1,4 +1,4 @@
-// Command names, the dispatcher with its write-back, and the game folder.
+// Command names and the dispatcher with its write-back.
 #include <array>
 
 #include "core/commands.hpp"
@@ -54,18 +54,6 @@ void executeCommand(const Ports& ports, const std::string& commandLine, std::int
     retValDT = result.dataType;
     retValLit = result.lit;
     retValNum = result.num;
-}
-
-std::string gameFolder(std::string_view pluginFolder) {
-    std::string_view folder = pluginFolder;
-    // Tolerate a trailing separator from the shell; the result never has one.
-    while (folder.size() > 1 && folder.back() == '\\') folder.remove_suffix(1);
-    const std::size_t cut = folder.rfind('\\');
-    const std::string_view last = cut == std::string_view::npos ? folder : folder.substr(cut + 1);
-    if (lowerCase(last) == "plugin") {
-        return std::string(cut == std::string_view::npos ? std::string_view{} : folder.substr(0, cut));
-    }
-    return std::string(folder);
 }
 
 }  // namespace orvel::plugin

@@ -10,7 +10,7 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // One code point of UTF-8 text at `i`, advancing `i`. A byte that starts no valid sequence
 // stands for itself above every code point, so broken names still order deterministically.
-char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
         ++i;
@@ -60,6 +60,14 @@ std::u32string sortKey(const std::string& name) {
 }
 
 }  // namespace
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (foldCase(nextCodePoint(a, i)) != foldCase(nextCodePoint(b, j))) return false;
+    }
+    return i == a.size() && j == b.size();
+}
 
 std::string lastComponent(std::string_view path) {
     while (!path.empty() && isSeparator(path.back())) path.remove_suffix(1);

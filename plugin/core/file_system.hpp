@@ -41,6 +41,9 @@ public:
 std::string lastComponent(std::string_view path);
 std::string extensionOf(std::string_view path);
 
+// Equal names as the file system sees them: case ignored for the letters the listing folds.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // The folder listing: files only, neither hidden nor system, bare names, ordered by name
 // without regard to case (Latin, Greek and Cyrillic letters), ties kept in the port's order.
 std::vector<std::string> folderListing(FileSystem& fileSystem, const std::string& folder);

@@ -73,6 +73,28 @@ TEST(Pathfinch, MoreThan32767ChosenFilesAreAllNumbered) {
     EXPECT_EQ(rig.engine.variables["s[40000]"], "f40000");
 }
 
+// A game at a drive's root opens at that root, not in the drive's current folder.
+TEST(Pathfinch, StartsInTheGameFolderAndAtTheRootOfADrive) {
+    struct Case {
+        const char* pluginFolder;
+        const char* opened;
+        const char* folderAfterTitleBarClose;
+    };
+    for (const Case& c : {Case{"C:\\Games\\Quest\\plugin", "single C:\\Games\\Quest", "C:\\Games\\Quest"},
+                          Case{"X:\\plugin", "single X:\\", "X:\\"},
+                          Case{"x:\\PlugIn\\", "single x:\\", "x:\\"},
+                          Case{"X:\\Quest", "single X:\\Quest", "X:\\Quest"},
+                          Case{"\\\\srv\\share\\plugin", "single \\\\srv\\share", "\\\\srv\\share"}}) {
+        SCOPED_TRACE(c.pluginFolder);
+        Rig rig;
+        rig.ports.pluginFolder = c.pluginFolder;
+        rig.browser.answer = {true, "", {}};
+        EXPECT_EQ(rig.run(R"(pathfinch("s", "false"))"), numeric(0));
+        EXPECT_EQ(rig.browser.opened, std::vector<std::string>{c.opened});
+        EXPECT_EQ(rig.engine.variableLog, std::vector<std::string>{std::string("s[0]=") + c.folderAfterTitleBarClose});
+    }
+}
+
 TEST(Pathfinch, NothingChosenOrClosedThroughTheTitleBarGivesZero) {
     struct Case {
         const char* name;

@@ -14,6 +14,10 @@ struct FileQueries : ::testing::Test {
         rig.fs.addFolder("C:\\Games\\Quest\\maps");
         rig.fs.addFile("C:\\Games\\Quest\\Карта\\город.map");
         rig.fs.addFile("C:\\Games\\Quest\\srv\\share\\x.txt");
+        rig.fs.addFile("\\\\srv\\share\\x.txt");
+        rig.fs.addFile("D:\\Sounds\\boom.wav");
+        rig.fs.addFile("\\\\srv\\share\\music\\song.mid");
+        rig.fs.addFile("C:\\Games\\other\\y.txt");
     }
 };
 
@@ -27,16 +31,14 @@ TEST_F(FileQueries, ExistenceTestsByThePathRule) {
              Case{R"(fileexist("C:\data\x.txt"))", R"(C:\data\x.txt)", 1},
              Case{R"(fileexist("data\x.txt"))", R"(C:\Games\Quest\data\x.txt)", 1},
              Case{R"(FileExist("c:\nothing.txt"))", R"(c:\nothing.txt)", 0},
-             // No ":\": a server path and a drive-relative name both go under the game folder.
-             Case{R"(fileexist("\\srv\share\x.txt"))", R"(C:\Games\Quest\\\srv\share\x.txt)", 1},
+             // A server path names its own root; a drive-relative name stays under the game folder.
+             Case{R"(fileexist("\\srv\share\x.txt"))", R"(\\srv\share\x.txt)", 1},
              Case{R"(fileexist("C:x.txt"))", R"(C:\Games\Quest\C:x.txt)", 0},
+             Case{R"(fileexist("\data\x.txt"))", R"(C:\Games\Quest\\data\x.txt)", 1},
              Case{R"(fileexist("maps"))", R"(C:\Games\Quest\maps)", 0},
              Case{R"(direxist("maps"))", R"(C:\Games\Quest\maps)", 1},
              Case{R"(direxist("data\x.txt"))", R"(C:\Games\Quest\data\x.txt)", 0},
              Case{R"(direxist("C:\data"))", R"(C:\data)", 1},
-             // A numeric element has an empty `lit`: the game folder + "\" is tested.
-             Case{"fileexist(5)", R"(C:\Games\Quest\)", 0},
-             Case{"direxist(5)", R"(C:\Games\Quest\)", 1},
              Case{R"(fileexist("Карта\город.map"))", R"(C:\Games\Quest\Карта\город.map)", 1},
              Case{R"(direxist("Карта"))", R"(C:\Games\Quest\Карта)", 1},
          }) {
@@ -47,6 +49,56 @@ TEST_F(FileQueries, ExistenceTestsByThePathRule) {
         const std::string& call = rig.fs.calls[0];
         EXPECT_EQ(call.substr(call.find('(') + 1), std::string(c.pathTested) + ")");
         EXPECT_TRUE(rig.engine.messages.empty());
+    }
+}
+
+// One rule for every command: a drive with "\" or "/", a server share either way round and a
+// "\\?\" path are taken where they are; anything else is under the game folder.
+TEST_F(FileQueries, PathFormsAgreeAcrossTheFourCommands) {
+    struct Case {
+        const char* folderText;
+        char separator;  // between the folder text and the name in the file's text
+        const char* name;
+        const char* folderTested;
+    };
+    for (const Case& c : {
+             Case{R"(D:\Sounds)", '\\', "boom.wav", R"(D:\Sounds)"},
+             Case{R"(D:/Sounds)", '/', "boom.wav", R"(D:\Sounds)"},
+             Case{R"(D:\Sounds)", '/', "boom.wav", R"(D:\Sounds)"},
+             Case{R"(\\srv\share\music)", '\\', "song.mid", R"(\\srv\share\music)"},
+             Case{R"(//srv/share/music)", '/', "song.mid", R"(\\srv\share\music)"},
+             Case{R"(\\?\D:\Sounds)", '\\', "boom.wav", R"(\\?\D:\Sounds)"},
+             Case{R"(\\?\UNC\srv\share\music)", '\\', "song.mid", R"(\\?\UNC\srv\share\music)"},
+             Case{"data", '\\', "x.txt", R"(C:\Games\Quest\data)"},
+             Case{"data", '/', "x.txt", R"(C:\Games\Quest\data)"},
+             Case{R"(..\other)", '\\', "y.txt", R"(C:\Games\Quest\..\other)"},
+             Case{"../other", '/', "y.txt", R"(C:\Games\Quest\..\other)"},
+         }) {
+        const std::string fileText = std::string(c.folderText) + c.separator + c.name;
+        const std::string fileTested = std::string(c.folderTested) + "\\" + c.name;
+        SCOPED_TRACE(fileText);
+        struct Expect {
+            std::string line;
+            Returned result;
+            std::string firstCall;
+        };
+        for (const Expect& e : {
+                 Expect{"fileexist(\"" + fileText + "\")", numeric(1), "fileExists(" + fileTested + ")"},
+                 Expect{"direxist(\"" + std::string(c.folderText) + "\")", numeric(1),
+                        "folderExists(" + std::string(c.folderTested) + ")"},
+                 Expect{"getfilename(\"" + fileText + "\")", literal(c.name), "absolutePathName(" + fileTested + ")"},
+                 Expect{"filelist(\"v\", \"" + std::string(c.folderText) + "\")", numeric(1),
+                        "folderExists(" + std::string(c.folderTested) + ")"},
+             }) {
+            SCOPED_TRACE(e.line);
+            rig.fs.calls.clear();
+            rig.engine.variables.clear();
+            EXPECT_EQ(rig.run(e.line), e.result);
+            ASSERT_FALSE(rig.fs.calls.empty());
+            EXPECT_EQ(rig.fs.calls[0], e.firstCall);
+            EXPECT_TRUE(rig.engine.messages.empty());
+        }
+        EXPECT_EQ(rig.engine.variables["v[1]"], c.name);
     }
 }
 
@@ -105,6 +157,10 @@ TEST_F(FileQueries, WrongArgumentsSendTheirMessageAndReturnNumericZero) {
              Case{R"(fileexist("a", "b"))", "FileExist() requires ONE data element-- "},
              Case{"direxist()", "DirExist() requires ONE data element-- "},
              Case{R"(direxist(1, 2, 3, 4))", "DirExist() requires ONE data element-- "},
+             // A number names no file (it would have tested the game folder itself).
+             Case{"fileexist(5)", "FileExist() requires ONE data element-- "},
+             Case{"direxist(5)", "DirExist() requires ONE data element-- "},
+             Case{"DirExist(0)", "DirExist() requires ONE data element-- "},
              Case{"gamepath(1)", "GamePath() requires no data elements-- "},
              Case{R"(GamePath("x"))", "GamePath() requires no data elements-- "},
          }) {

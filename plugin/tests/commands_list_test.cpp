@@ -35,20 +35,27 @@ TEST_F(FileList, StoresEveryListedFileNumberedFromOneInListingOrder) {
     EXPECT_EQ(rig.engine.variables.count("m[0]"), 0u);
 }
 
-TEST_F(FileList, FilterComparesTheExtensionExactly) {
+// The file system ignores case, and so does the filter; it is still a whole extension.
+TEST_F(FileList, FilterComparesTheExtensionWithoutRegardToCase) {
     struct Case {
         const char* filter;  // nullptr: no third element
         std::vector<std::string> stored;
     };
     const std::vector<std::string> all{"Alpha.txt", "archive.tar.gz", "locked.txt", "Makefile", "notes.text",
                                        "NOTES.TXT", "readme.txt",     "zeta.txt",   "Ärger.txt", "город.txt"};
+    const std::vector<std::string> txt{"Alpha.txt", "locked.txt", "NOTES.TXT", "readme.txt",
+                                       "zeta.txt",  "Ärger.txt",  "город.txt"};
     for (const Case& c : {
              Case{nullptr, all},
              Case{"", all},
-             Case{"txt", {"Alpha.txt", "locked.txt", "readme.txt", "zeta.txt", "Ärger.txt", "город.txt"}},
-             Case{"TXT", {"NOTES.TXT"}},
+             Case{"txt", txt},
+             Case{"TXT", txt},
+             Case{"tXt", txt},
              Case{".txt", {}},
+             Case{"txt ", {}},
              Case{"gz", {"archive.tar.gz"}},
+             Case{"GZ", {"archive.tar.gz"}},
+             Case{"TEXT", {"notes.text"}},
              Case{"tar.gz", {}},
              Case{"text", {"notes.text"}},
          }) {
@@ -75,7 +82,9 @@ TEST_F(FileList, ASecondCallWithFewerMatchesLeavesHigherVariablesAlone) {
     EXPECT_EQ(rig.engine.variables["v[9]"], "Ärger.txt");
 }
 
-TEST_F(FileList, FoldersAreAlwaysBelowTheGameFolder) {
+// A rooted folder is listed where it is, a relative one under the game folder; the message for
+// a missing folder keeps its words, which scripts may match.
+TEST_F(FileList, RootedFoldersAreListedWhereTheyAreOthersBelowTheGameFolder) {
     struct Case {
         const char* line;
         Returned result;
@@ -87,15 +96,32 @@ TEST_F(FileList, FoldersAreAlwaysBelowTheGameFolder) {
              Case{R"(filelist("v", "nowhere"))",
                   kNumericZero,
                   {"Directory: C:\\Games\\Quest\\nowhere does not exist! Program ending"}},
-             Case{R"(filelist("v", "C:\Games\Quest\maps"))",
-                  kNumericZero,
-                  {"Directory: C:\\Games\\Quest\\C:\\Games\\Quest\\maps does not exist! Program ending"}},
              Case{R"(filelist("v", "maps\sub.txt"))", numeric(1), {}},
+             Case{R"(filelist("v", "maps/sub.txt"))", numeric(1), {}},
+             Case{R"(filelist("v", "C:\Games\Quest\maps\sub.txt"))", numeric(1), {}},
+             Case{R"(filelist("g", "D:\Sounds", "wav"))", numeric(2), {}},
+             Case{R"(filelist("g", "D:/Sounds/", "WAV"))", numeric(2), {}},
+             Case{R"(filelist("g", "\\srv\share\music"))", numeric(3), {}},
+             Case{R"(filelist("g", "//srv/share/music", "mid"))", numeric(1), {}},
+             Case{R"(filelist("g", "\\?\D:\Sounds"))", numeric(3), {}},
+             Case{R"(filelist("v", "E:\nothing"))",
+                  kNumericZero,
+                  {"Directory: E:\\nothing does not exist! Program ending"}},
+             Case{R"(filelist("v", "E:/nothing"))",
+                  kNumericZero,
+                  {"Directory: E:\\nothing does not exist! Program ending"}},
+             // Drive-relative: not rooted, so below the game folder as before.
+             Case{R"(filelist("v", "D:Sounds"))",
+                  kNumericZero,
+                  {"Directory: C:\\Games\\Quest\\D:Sounds does not exist! Program ending"}},
          }) {
         SCOPED_TRACE(c.line);
         Rig r;
         r.fs.addFolder("C:\\Games\\Quest\\empty");
         r.fs.addFile("C:\\Games\\Quest\\maps\\sub.txt\\inner.txt");
+        for (const char* name : {"boom.wav", "CRASH.WAV", "notes.txt"}) r.fs.addFile(std::string("D:\\Sounds\\") + name);
+        for (const char* name : {"a.mid", "b.ogg", "c.xm"}) r.fs.addFile(std::string("\\\\srv\\share\\music\\") + name);
+        r.fs.addFolder("D:\\Sounds\\more.wav");
         EXPECT_EQ(r.run(c.line), c.result);
         EXPECT_EQ(r.engine.messages, c.messages);
         EXPECT_EQ(r.engine.variables.size(), static_cast<std::size_t>(c.result.num));
@@ -141,9 +167,9 @@ TEST_F(FileList, AFailingVariableIsSkippedAndTheLoopGoesOn) {
     rig.engine.failOn("CBSetString", 2);
     EXPECT_EQ(rig.run(R"(filelist("v", "maps", "gz"))"), numeric(1));
     rig.engine.variableLog.clear();
-    EXPECT_EQ(rig.run(R"(filelist("w", "maps", "txt"))"), numeric(6));
-    EXPECT_EQ(setInOrder(), (std::vector<std::string>{"w[2]=locked.txt", "w[3]=readme.txt", "w[4]=zeta.txt",
-                                                      "w[5]=Ärger.txt", "w[6]=город.txt"}));
+    EXPECT_EQ(rig.run(R"(filelist("w", "maps", "txt"))"), numeric(7));
+    EXPECT_EQ(setInOrder(), (std::vector<std::string>{"w[2]=locked.txt", "w[3]=NOTES.TXT", "w[4]=readme.txt",
+                                                      "w[5]=zeta.txt", "w[6]=Ärger.txt", "w[7]=город.txt"}));
 }
 
 TEST_F(FileList, NeverFailsTowardsTheEngine) {

@@ -133,6 +133,18 @@ TEST(GameFolder, TheFolderAboveAPluginFolderOtherwiseTheLibrarysOwn) {
              Case{"C:\\plugin-kit\\Quest", "C:\\plugin-kit\\Quest"},
              Case{"C:\\plugin-kit\\plugin", "C:\\plugin-kit"},
              Case{"C:\\Spiele\\Квест\\plugin", "C:\\Spiele\\Квест"},
+             // Never a trailing separator, doubled ones included; "/" separates as "\\" does.
+             Case{"C:\\Games\\Quest\\\\plugin", "C:\\Games\\Quest"},
+             Case{"C:\\Games\\Quest\\plugin\\\\", "C:\\Games\\Quest"},
+             Case{"C:/Games/Quest/plugin", "C:/Games/Quest"},
+             Case{"C:\\Games/Quest/Plugin/", "C:\\Games/Quest"},
+             Case{"C:/plugin", "C:"},
+             Case{"C:\\", "C:"},
+             Case{"\\\\srv\\share\\", "\\\\srv\\share"},
+             Case{"C:\\Games\\myplugin", "C:\\Games\\myplugin"},
+             Case{"plugin", ""},
+             Case{"\\", ""},
+             Case{"", ""},
          }) {
         EXPECT_EQ(gameFolder(c.libraryFolder), c.game) << c.libraryFolder;
     }

@@ -33,6 +33,32 @@ TEST(NameRules, LastComponentAndExtension) {
     }
 }
 
+TEST(NameRules, SameNameIgnoringCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    for (const Case& c : {
+             Case{"txt", "TXT", true},
+             Case{"TxT", "tXt", true},
+             Case{"txt", "txt ", false},
+             Case{"txt", "tx", false},
+             Case{"", "", true},
+             Case{"", "a", false},
+             Case{"mp3", "MP3", true},
+             Case{"ärger", "ÄRGER", true},
+             Case{"крт", "КРТ", true},
+             Case{"ΑΒΓ", "αβγ", true},
+             Case{"a", "à", false},
+             Case{"\xff", "\xff", true},
+             Case{"\xff", "\xfe", false},
+         }) {
+        EXPECT_EQ(sameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(sameNameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
+
 TEST(FolderListing, FilesOnlyNeitherHiddenNorSystemSortedWithoutRegardToCase) {
     MemoryFileSystem fs;
     fs.addFile("C:\\d\\b.txt");

@@ -31,7 +31,11 @@ std::vector<std::string> splitComponents(const std::string& s) {
 }
 
 // Root and the resolved components below it.
-std::pair<std::string, std::vector<std::string>> parse(const std::string& path) {
+std::pair<std::string, std::vector<std::string>> parse(const std::string& given) {
+    // "\\?\X:\..." and "\\?\UNC\srv\share\..." name what they would without the prefix.
+    std::string path = given;
+    if (path.rfind("\\\\?\\UNC\\", 0) == 0) path = "\\\\" + path.substr(8);
+    else if (path.rfind("\\\\?\\", 0) == 0) path = path.substr(4);
     std::string root = "C:";
     std::string rest = path;
     if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {

@@ -89,7 +89,8 @@ with Wine("plugin-com", display=False) as wine:
         ('filelist("f", "data")', "bool:-1 | dt=0 lit= num=7", [],
          ["f[1]=A.txt", "f[2]=archive.tar.gz", "f[3]=b.txt", "f[4]=c.TXT", "f[5]=noext", "f[6]=notes.text",
           "f[7]=ñandú.txt"]),
-        ('filelist("g", "data", "txt")', "bool:-1 | dt=0 lit= num=3", [], ["g[1]=A.txt", "g[2]=b.txt", "g[3]=ñandú.txt"]),
+        ('filelist("g", "data", "txt")', "bool:-1 | dt=0 lit= num=4", [],
+         ["g[1]=A.txt", "g[2]=b.txt", "g[3]=c.TXT", "g[4]=ñandú.txt"]),
         (f'filelist("d", "{deep_rel}")', "bool:-1 | dt=0 lit= num=1", [], ["d[1]=deep.txt"]),
         ('filelist("h", "nope")', "bool:-1 | dt=0 lit= num=0",
          [f"[1] Directory: {gamew}\\nope does not exist! Program ending"], []),
@@ -102,7 +103,7 @@ with Wine("plugin-com", display=False) as wine:
          "error 0x80020009 scode=0x800A03E9 source=Pathfinch desc=Engine cannot read element !boom | dt=99 lit=old num=9.5",
          [], []),
         # A failing CBSetString skips that one variable; the listing goes on.
-        ('filelist("k", "data", "txt")', "bool:-1 | dt=0 lit= num=3", [], ["k[1]=A.txt", "k[3]=ñandú.txt"]),
+        ('filelist("k", "data", "txt")', "bool:-1 | dt=0 lit= num=4", [], ["k[1]=A.txt", "k[3]=c.TXT", "k[4]=ñandú.txt"]),
     ]
     script = [
         "new",
