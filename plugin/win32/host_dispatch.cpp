@@ -6,6 +6,7 @@
 #include <oleauto.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/script_error.hpp"
 #include "win32/error_text.hpp"
@@ -16,6 +17,14 @@ namespace {
 constexpr std::int32_t kErrTypeMismatch = static_cast<std::int32_t>(0x800A000Du);
 constexpr std::int32_t kErrOverflow = static_cast<std::int32_t>(0x800A0006u);
 constexpr std::int32_t kErrNoSuchMember = static_cast<std::int32_t>(0x800A01B6u);
+
+// In the order of EngineMember.
+constexpr const wchar_t* kMemberNames[] = {
+    L"CBGetCommandName",   L"CBGetBrackets",           L"CBCountBracketElements",
+    L"CBGetBracketElement", L"CBGetElementType",       L"CBGetNumElementValue",
+    L"CBGetStringElementValue", L"CBDebugMessage",     L"CBSetString",
+};
+static_assert(std::size(kMemberNames) == static_cast<std::size_t>(EngineMember::Count));
 
 // The callee's own words if it left any (script engines may fail with a bare HRESULT and
 // the text in the thread's error information), else the system's.
@@ -96,21 +105,27 @@ std::int32_t asLong(Variant& v) {
 
 }  // namespace
 
-DISPID HostDispatch::resolve(const wchar_t* member) {
+DISPID HostDispatch::resolve(EngineMember member) {
+    MemberCache* cache = threadMemberCache();
+    // A command that outlives a setCallbacks on its thread keeps its own object: no cache then.
+    if (cache && cache->owner != engine_.get()) cache = nullptr;
+    DISPID uncached = DISPID_UNKNOWN;
+    DISPID& cached = cache ? cache->ids[static_cast<int>(member)] : uncached;
+    if (cached != DISPID_UNKNOWN) return cached;
+    const wchar_t* name = kMemberNames[static_cast<int>(member)];
+    auto* names = const_cast<LPOLESTR>(name);
     DISPID id = DISPID_UNKNOWN;
-    auto* name = const_cast<LPOLESTR>(member);
-    HRESULT hr = engine_->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
-    if (SUCCEEDED(hr)) return id;
+    if (SUCCEEDED(engine_->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id))) return cached = id;
     // Script objects may only answer through IDispatchEx.
     ComPtr<IDispatchEx> ex;
     if (SUCCEEDED(engine_->QueryInterface(IID_IDispatchEx, ex.receiveVoid())) && ex) {
-        Bstr b{std::wstring_view(member)};
-        if (SUCCEEDED(ex->GetDispID(b.get(), fdexNameCaseInsensitive, &id))) return id;
+        Bstr b{std::wstring_view(name)};
+        if (SUCCEEDED(ex->GetDispID(b.get(), fdexNameCaseInsensitive, &id))) return cached = id;
     }
     throw ScriptError(kErrNoSuchMember, "Object doesn't support this property or method");
 }
 
-void HostDispatch::call(const wchar_t* member, VARIANTARG* args, UINT count, VARIANT* result) {
+void HostDispatch::call(EngineMember member, VARIANTARG* args, UINT count, VARIANT* result) {
     if (!engine_) throw ScriptError(kErrObjectNotSet, "Object variable or With block variable not set");
     const DISPID id = resolve(member);
     std::reverse(args, args + count);
@@ -124,7 +139,7 @@ void HostDispatch::call(const wchar_t* member, VARIANTARG* args, UINT count, VAR
     if (FAILED(hr)) raise(hr);
 }
 
-std::string HostDispatch::callText(const wchar_t* member, const std::string& text) {
+std::string HostDispatch::callText(EngineMember member, const std::string& text) {
     Bstr a = copyText(text);
     VARIANTARG args[] = {textArg(a)};
     Variant result;
@@ -133,18 +148,18 @@ std::string HostDispatch::callText(const wchar_t* member, const std::string& tex
 }
 
 std::string HostDispatch::CBGetCommandName(const std::string& commandLine) {
-    return callText(L"CBGetCommandName", commandLine);
+    return callText(EngineMember::GetCommandName, commandLine);
 }
 
 std::string HostDispatch::CBGetBrackets(const std::string& commandLine) {
-    return callText(L"CBGetBrackets", commandLine);
+    return callText(EngineMember::GetBrackets, commandLine);
 }
 
 std::int32_t HostDispatch::CBCountBracketElements(const std::string& brackets) {
     Bstr a = copyText(brackets);
     VARIANTARG args[] = {textArg(a)};
     Variant result;
-    call(L"CBCountBracketElements", args, 1, result.get());
+    call(EngineMember::CountBracketElements, args, 1, result.get());
     return asLong(result);
 }
 
@@ -153,7 +168,7 @@ std::string HostDispatch::CBGetBracketElement(const std::string& brackets, std::
     LONG n = number;
     VARIANTARG args[] = {textArg(a), longArg(n)};
     Variant result;
-    call(L"CBGetBracketElement", args, 2, result.get());
+    call(EngineMember::GetBracketElement, args, 2, result.get());
     return asText(result);
 }
 
@@ -161,7 +176,7 @@ std::int32_t HostDispatch::CBGetElementType(const std::string& element) {
     Bstr a = copyText(element);
     VARIANTARG args[] = {textArg(a)};
     Variant result;
-    call(L"CBGetElementType", args, 1, result.get());
+    call(EngineMember::GetElementType, args, 1, result.get());
     return asLong(result);
 }
 
@@ -169,20 +184,20 @@ double HostDispatch::CBGetNumElementValue(const std::string& element) {
     Bstr a = copyText(element);
     VARIANTARG args[] = {textArg(a)};
     Variant result;
-    call(L"CBGetNumElementValue", args, 1, result.get());
+    call(EngineMember::GetNumElementValue, args, 1, result.get());
     convert(result.get(), VT_R8);
     return V_R8(result.get());
 }
 
 std::string HostDispatch::CBGetStringElementValue(const std::string& element) {
-    return callText(L"CBGetStringElementValue", element);
+    return callText(EngineMember::GetStringElementValue, element);
 }
 
 void HostDispatch::CBDebugMessage(const std::string& message) {
     Bstr a = copyText(message);
     VARIANTARG args[] = {textArg(a)};
     Variant result;
-    call(L"CBDebugMessage", args, 1, result.get());
+    call(EngineMember::DebugMessage, args, 1, result.get());
 }
 
 void HostDispatch::CBSetString(const std::string& name, const std::string& value) {
@@ -190,7 +205,7 @@ void HostDispatch::CBSetString(const std::string& name, const std::string& value
     Bstr b = copyText(value);
     VARIANTARG args[] = {textArg(a), textArg(b)};
     Variant result;
-    call(L"CBSetString", args, 2, result.get());
+    call(EngineMember::SetString, args, 2, result.get());
 }
 
 }  // namespace orvel::plugin::win32

@@ -6,6 +6,7 @@
 
 #include "com_owners.hpp"
 #include "core/host_callbacks.hpp"
+#include "thread_callbacks.hpp"
 
 namespace orvel::plugin::win32 {
 
@@ -26,9 +27,10 @@ public:
 
 private:
     // `args` in the callee's order; they are placed in reverse as IDispatch requires.
-    void call(const wchar_t* member, VARIANTARG* args, UINT count, VARIANT* result);
-    DISPID resolve(const wchar_t* member);
-    std::string callText(const wchar_t* member, const std::string& text);
+    void call(EngineMember member, VARIANTARG* args, UINT count, VARIANT* result);
+    // Looked up once per engine object and thread, then taken from the thread's cache.
+    DISPID resolve(EngineMember member);
+    std::string callText(EngineMember member, const std::string& text);
 
     ComPtr<IDispatch> engine_;
 };

@@ -8,6 +8,7 @@
 
 #include "browser_window.hpp"
 #include "com_owners.hpp"
+#include "error_info.hpp"
 #include "pathfinch_object.hpp"
 #include "thread_callbacks.hpp"
 
@@ -39,7 +40,7 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        return createPathfinch(riid, out);
+        return guarded([&] { return createPathfinch(riid, out); });
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
         lockServer(lock != FALSE);

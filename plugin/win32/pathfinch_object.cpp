@@ -81,13 +81,16 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
                                             DISPID* ids) override {
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-        return dispatchInfo_->GetIDsOfNames(names, count, ids);
+        return guarded([&] { return dispatchInfo_->GetIDsOfNames(names, count, ids); });
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override {
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-        return invokeFromTypeInfo(vtableInfo_.get(), static_cast<_clsPathfinch*>(this), member, flags, params,
-                                  result, exception, argumentError);
+        // The by-reference step allocates: nothing it throws may cross to the client.
+        return guarded([&] {
+            return invokeFromTypeInfo(vtableInfo_.get(), static_cast<_clsPathfinch*>(this), member, flags, params,
+                                      result, exception, argumentError);
+        });
     }
 
     // _clsPathfinch

@@ -1,22 +1,58 @@
-// The per-thread `callbacks` reference in a TLS slot.
+// The per-thread `callbacks` reference and its member cache in one TLS slot.
 #include "thread_callbacks.hpp"
 
 #include <windows.h>
 
+#include <new>
+
 namespace orvel::plugin::win32 {
 namespace {
+
 DWORD g_slot = TLS_OUT_OF_INDEXES;
+
+struct ThreadState {
+    IDispatch* object = nullptr;  // counted
+    MemberCache cache;
+};
+
+ThreadState* state() {
+    return g_slot == TLS_OUT_OF_INDEXES ? nullptr : static_cast<ThreadState*>(::TlsGetValue(g_slot));
 }
 
+void forget(MemberCache& cache, IDispatch* owner) {
+    cache.owner = owner;
+    for (DISPID& id : cache.ids) id = DISPID_UNKNOWN;
+}
+
+}  // namespace
+
 IDispatch* threadCallbacks() {
-    return g_slot == TLS_OUT_OF_INDEXES ? nullptr : static_cast<IDispatch*>(::TlsGetValue(g_slot));
+    const ThreadState* s = state();
+    return s ? s->object : nullptr;
+}
+
+MemberCache* threadMemberCache() {
+    ThreadState* s = state();
+    return s && s->object ? &s->cache : nullptr;
 }
 
 void setThreadCallbacks(IDispatch* object) {
     if (g_slot == TLS_OUT_OF_INDEXES) return;
-    IDispatch* old = threadCallbacks();
+    ThreadState* s = state();
+    if (!s) {
+        if (!object) return;
+        s = new (std::nothrow) ThreadState;
+        if (!s) throw std::bad_alloc();
+        ::TlsSetValue(g_slot, s);
+    }
+    IDispatch* old = s->object;
     if (object) object->AddRef();
-    ::TlsSetValue(g_slot, object);
+    s->object = object;
+    forget(s->cache, object);
+    if (!object) {
+        ::TlsSetValue(g_slot, nullptr);
+        delete s;
+    }
     // Released last: the old object's Release may call back into us.
     if (old) old->Release();
 }

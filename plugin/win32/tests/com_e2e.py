@@ -130,6 +130,12 @@ with Wine("plugin-com", display=False) as wine:
         "nocallbacks",  # a null reference empties callbacks
         "exec gamepath()",
         "callbacks",
+        "lookups",
+        'exec fileexist("data\\b.txt")', 'exec fileexist("data\\b.txt")', "lookups",  # names looked up once
+        "callbacks-ex", 'exec fileexist("data\\b.txt")', "lookups",  # found through IDispatchEx
+        "callbacks-lacking CBGetElementType", 'exec fileexist("data\\b.txt")',
+        "callbacks", 'exec fileexist("#many")',  # a count that is no number
+        "init",
         "release",
         "lockserver 1", "canunload",  # a lock on the factory keeps the library
         "lockserver 0", "canunload",
@@ -177,18 +183,35 @@ with Wine("plugin-com", display=False) as wine:
         ("nocallbacks", ["engine object 2 freed", "callbacks 0"], "a null setCallbacks releases the held object"),
         ("exec gamepath()", [not_set], "after a null setCallbacks commands fail again"),
         ("callbacks", ["callbacks 3"], "a third object is taken"),
+        ("lookups", None, "(the count so far is dropped)"),
+        ('exec fileexist("data\\b.txt")', ["= bool:-1 | dt=0 lit= num=1"], "fileexist with the third object"),
+        ('exec fileexist("data\\b.txt")', ["= bool:-1 | dt=0 lit= num=1"], "fileexist again"),
+        ("lookups", ["lookups 6"], "each of the six members' names is looked up once per object, not per call"),
+        ("callbacks-ex", ["engine object 3 freed", "callbacks 4"], "an object that names its members only through IDispatchEx"),
+        ('exec fileexist("data\\b.txt")', ["= bool:-1 | dt=0 lit= num=1"], "the IDispatchEx fallback serves the command"),
+        ("lookups", ["lookups 6"], "through IDispatchEx too, each name once"),
+        ("callbacks-lacking CBGetElementType", ["engine object 4 freed", "callbacks 5"], "an engine lacking a member"),
+        ('exec fileexist("data\\b.txt")',
+         ["error 0x80020009 scode=0x800A01B6 source=Pathfinch desc=Object doesn't support this property or method"
+          " | dt=99 lit=old num=9.5"], "a missing engine member fails the command with error 438"),
+        ("callbacks", ["engine object 5 freed", "callbacks 6"], "a whole engine again"),
+        ('exec fileexist("#many")',
+         ["error 0x80020009 scode=0x800A000D source=Pathfinch desc=Type mismatch | dt=99 lit=old num=9.5"],
+         "an engine answer that does not convert fails the command with error 13"),
+        ("init", ["= empty"], "Plugin_Initialize"),
         ("release", ["released"], "the client releases the object"),
         ("lockserver 1", ["locked"], "the class factory is locked"),
         ("canunload", ["canunload S_FALSE"], "DllCanUnloadNow answers S_FALSE while the factory is locked"),
         ("lockserver 0", ["unlocked"], "the class factory is unlocked"),
         # The callbacks reference outlives the object; it goes when COM unloads the library.
-        ("canunload", ["canunload S_OK", "engine object 3 freed"],
+        ("canunload", ["canunload S_OK", "engine object 6 freed"],
          "DllCanUnloadNow answers S_OK after the release; the unload releases the thread's callbacks"),
     ]
     tail = rest[3 * len(table):]
     check.equal([a for a, _ in tail], [a for a, _, _ in tail_expected], "the session's last actions ran")
     for (action, out), (_, want, what) in zip(tail, tail_expected):
-        check.equal(out, want, what)
+        if want is not None:
+            check.equal(out, want, what)
     check.that(not any(l.startswith("violation") for l in lines),
                "every callback invoked as a method with by-reference arguments: "
                + str([l for l in lines if l.startswith("violation")]))

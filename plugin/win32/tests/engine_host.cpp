@@ -4,6 +4,13 @@
 //
 // The script comes from the file named by the first argument, or from stdin.
 //   new | release | callbacks | nocallbacks | canunload | lockserver 1|0
+//   callbacks-ex       callbacks that answer names only through IDispatchEx, as script objects may
+//   callbacks-lacking NAME   callbacks without the member NAME
+//   lookups            how many member names the plug-in looked up since the last "lookups"
+//   ordinals DLL       the exports by ordinal: which name each is, then 2, 4 and 3 called that way
+//   dangling-link HKCU|HKCR KEY  makes KEY a link to nowhere until Wine's server ends: opening or
+//                      creating it or anything below it fails
+//   dpiaware           the process draws at the screen's real DPI from now on
 //   exec LINE          Kavlen_Execute with the engine's own typed references
 //   vexec LINE         the same with VT_BYREF|VT_VARIANT references, as script clients pass them
 //   query NAME | plugtype N | version | description | init | terminate | menu N | fight | inform
@@ -25,6 +32,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "pathfinch_ids.h"
+
+#define FINCH_WIDE_TEXT(x) L## #x
+#define FINCH_TEXT(x) FINCH_WIDE_TEXT(x)
+#define PATHFINCH_CLSID_TEXT FINCH_TEXT(PATHFINCH_CLSID)
 
 namespace {
 
@@ -77,7 +90,14 @@ struct Splitter {
     }
 };
 
+// Not in every SDK's import library.
+const GUID kIID_IDispatchEx = {0xA6EF9860, 0xC720, 0x11D0, {0x93, 0x37, 0x00, 0xA0, 0xC9, 0x0D, 0xCA, 0xA9}};
+
+// How a callback object answers for its members' names.
+enum class Naming { Plain, DispatchExOnly };
+
 struct EngineState {
+    long lookups = 0;
     std::map<std::wstring, std::wstring> vars;
     std::vector<std::wstring> debug;
     std::set<std::wstring> failSet;
@@ -86,12 +106,13 @@ struct EngineState {
 };
 
 // The engine's callback object. Logs its own end so tests can see which object was released.
-class EngineCallbacks final : public IDispatch {
+class EngineCallbacks final : public IDispatchEx {
 public:
-    EngineCallbacks(int id, EngineState& state) : id_(id), state_(state) {}
+    EngineCallbacks(int id, EngineState& state, Naming naming = Naming::Plain, std::wstring lacking = {})
+        : id_(id), state_(state), naming_(naming), lacking_(std::move(lacking)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || (riid == kIID_IDispatchEx && naming_ == Naming::DispatchExOnly)) {
             *out = this;
             AddRef();
             return S_OK;
@@ -115,14 +136,28 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        if (naming_ == Naming::DispatchExOnly) return E_NOTIMPL;
         for (UINT i = 0; i < count; ++i) {
-            ids[i] = DISPID_UNKNOWN;
-            for (size_t k = 0; k < std::size(kMembers); ++k)
-                if (_wcsicmp(names[i], kMembers[k]) == 0) ids[i] = static_cast<DISPID>(k + 1);
+            ids[i] = find(names[i]);
             if (ids[i] == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
         }
         return S_OK;
     }
+    // IDispatchEx: names are all it answers for; calls go through Invoke.
+    HRESULT STDMETHODCALLTYPE GetDispID(BSTR name, DWORD, DISPID* id) override {
+        *id = find(name);
+        return *id == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID lcid, WORD flags, DISPPARAMS* p, VARIANT* result, EXCEPINFO* ex,
+                                       IServiceProvider*) override {
+        return Invoke(id, IID_NULL, lcid, flags, p, result, ex, nullptr);
+    }
+    HRESULT STDMETHODCALLTYPE DeleteMemberByName(BSTR, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteMemberByDispID(DISPID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMemberProperties(DISPID, DWORD, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMemberName(DISPID, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetNextDispID(DWORD, DISPID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetNameSpaceParent(IUnknown**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p, VARIANT* result,
                                      EXCEPINFO* ex, UINT*) override {
         ++state_.calls;
@@ -155,7 +190,10 @@ public:
         switch (id) {
         case 1: giveText(Splitter::name(a0)); return S_OK;
         case 2: giveText(Splitter::brackets(a0)); return S_OK;
-        case 3: giveLong(static_cast<long>(Splitter::elements(a0).size()), VT_I2); return S_OK;  // as a script's small integer
+        case 3:
+            if (a0.find(L"#many") != std::wstring::npos) return giveText(L"many"), S_OK;  // no number at all
+            giveLong(static_cast<long>(Splitter::elements(a0).size()), VT_I2);  // as a script's small integer
+            return S_OK;
         case 4: {
             const auto all = Splitter::elements(a0);
             const long n = number(1);
@@ -210,9 +248,19 @@ private:
     }
     void violation(const char* what) { state_.violations.push_back(what); }
 
+    DISPID find(const wchar_t* name) {
+        ++state_.lookups;
+        if (!lacking_.empty() && _wcsicmp(name, lacking_.c_str()) == 0) return DISPID_UNKNOWN;
+        for (size_t k = 0; k < std::size(kMembers); ++k)
+            if (_wcsicmp(name, kMembers[k]) == 0) return static_cast<DISPID>(k + 1);
+        return DISPID_UNKNOWN;
+    }
+
     int id_;
     long refs_ = 1;
     EngineState& state_;
+    Naming naming_;
+    std::wstring lacking_;
 };
 
 struct Arg {
@@ -236,6 +284,21 @@ public:
             return say("released");
         }
         if (command == "callbacks" || command == "nocallbacks") return setCallbacks(command == "callbacks");
+        if (command == "callbacks-ex") return setCallbacks(true, Naming::DispatchExOnly);
+        if (command == "callbacks-lacking") return setCallbacks(true, Naming::Plain, rest);
+        if (command == "lookups") {
+            say("lookups " + std::to_string(state_.lookups));
+            state_.lookups = 0;
+            return;
+        }
+        if (command == "ordinals") return ordinals(rest);
+        if (command == "dangling-link") return danglingLink(rest);
+        if (command == "dpiaware") {
+            using SetAwareFn = BOOL(WINAPI*)();
+            const auto setAware = reinterpret_cast<SetAwareFn>(
+                reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware")));
+            return say(setAware && setAware() ? "dpi aware" : "dpi awareness failed");
+        }
         if (command == "canunload") return canUnload();
         if (command == "lockserver") return lockServer(rest == L"1");
         if (command == "exec" || command == "vexec") return execute(rest, command == "vexec");
@@ -290,8 +353,8 @@ private:
         say(SUCCEEDED(hr) ? "created" : "create failed " + hex(hr));
     }
 
-    void setCallbacks(bool withObject) {
-        IDispatch* object = withObject ? new EngineCallbacks(++objects_, state_) : nullptr;
+    void setCallbacks(bool withObject, Naming naming = Naming::Plain, const std::wstring& lacking = {}) {
+        IDispatch* object = withObject ? new EngineCallbacks(++objects_, state_, naming, lacking) : nullptr;
         VARIANT arg;
         VariantInit(&arg);
         V_VT(&arg) = VT_DISPATCH;
@@ -310,6 +373,52 @@ private:
         auto byOrdinal = reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(1)));
         if (!fn || byOrdinal != reinterpret_cast<void*>(fn)) return say("no DllCanUnloadNow at ordinal 1");
         say(fn() == S_OK ? "canunload S_OK" : "canunload S_FALSE");
+    }
+
+    // The four standard exports (and DllInstall) at their ordinals, then used through them as a
+    // loader that binds by ordinal would: a class object from 2, unregistration 4, registration 3.
+    void ordinals(const std::wstring& dll) {
+        HMODULE m = LoadLibraryW(dll.c_str());
+        if (!m) return say("load failed");
+        const char* names[] = {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer", "DllInstall"};
+        for (int i = 0; i < 5; ++i) {
+            void* byOrdinal = reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(i + 1)));
+            void* byName = reinterpret_cast<void*>(GetProcAddress(m, names[i]));
+            say("ordinal " + std::to_string(i + 1) + " " + names[i] + (byOrdinal && byOrdinal == byName ? " same" : " differs"));
+        }
+        using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+        using PlainFn = HRESULT(STDAPICALLTYPE*)();
+        const auto getClassObject = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(2))));
+        CLSID clsid{};
+        CLSIDFromString(L"{" PATHFINCH_CLSID_TEXT L"}", &clsid);
+        IClassFactory* factory = nullptr;
+        HRESULT hr = getClassObject ? getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) : E_FAIL;
+        IDispatch* object = nullptr;
+        if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object));
+        say("ordinal 2 creates " + hex(hr));
+        if (object) object->Release();
+        if (factory) factory->Release();
+        for (int ordinal : {4, 3}) {
+            const auto fn = reinterpret_cast<PlainFn>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(ordinal))));
+            say("ordinal " + std::to_string(ordinal) + " answers " + hex(fn ? fn() : E_FAIL));
+        }
+        FreeLibrary(m);
+    }
+
+    void danglingLink(const std::wstring& rest) {
+        const size_t space = rest.find(L' ');
+        const std::wstring root = rest.substr(0, space), path = space == std::wstring::npos ? L"" : rest.substr(space + 1);
+        HKEY key = nullptr;
+        LSTATUS s = RegCreateKeyExW(root == L"HKCU" ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr,
+                                    REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE, KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr,
+                                    &key, nullptr);
+        if (key) {
+            static const wchar_t target[] = L"\\Registry\\Nowhere\\Pathfinch";
+            s = RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target),
+                               static_cast<DWORD>(sizeof target - sizeof(wchar_t)));
+            RegCloseKey(key);
+        }
+        say(s == ERROR_SUCCESS ? "link made" : "link failed " + std::to_string(s));
     }
 
     // A lock on the class factory, held by the engine until it unlocks.
