@@ -1,6 +1,7 @@
-// DllRegisterServer and DllUnregisterServer: the class and ProgID as a table of keys, the type
-// library through the system's own registration (which also routes the interface to the
-// automation marshaller).
+// DllRegisterServer, DllUnregisterServer and DllInstall: the class and ProgID as a table of keys.
+// Machine-wide, the type library goes through the system's own registration (which also routes
+// the interface to the automation marshaller); per user, its keys are part of the table, since
+// the system's per-user form is not honoured everywhere.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -26,14 +27,21 @@ std::wstring guidText(const GUID& g) {
 }
 
 constexpr wchar_t kProgId[] = L"" PATHFINCH_PROGID;
+constexpr wchar_t kAutomationMarshaller[] = L"{00020424-0000-0000-C000-000000000046}";
+#ifdef _WIN64
+#define FINCH_SYSKIND L"win64"
+#else
+#define FINCH_SYSKIND L"win32"
+#endif
 
-// Under HKEY_CLASSES_ROOT. "{clsid}", "{libid}" and "{module}" are filled in when written.
+// Below the classes root. "{clsid}", "{iid}", "{libid}", "{module}" and "{folder}" are filled
+// in when written.
 struct Entry {
     const wchar_t* key;
     const wchar_t* name;  // null: the key's default value
     const wchar_t* value;
 };
-constexpr Entry kEntries[] = {
+constexpr Entry kClassEntries[] = {
     {L"CLSID\\{clsid}", nullptr, kProgId},
     {L"CLSID\\{clsid}\\InprocServer32", nullptr, L"{module}"},
     {L"CLSID\\{clsid}\\InprocServer32", L"ThreadingModel", L"Apartment"},
@@ -44,14 +52,28 @@ constexpr Entry kEntries[] = {
     {kProgId, nullptr, kProgId},
     {L"" PATHFINCH_PROGID L"\\Clsid", nullptr, L"{clsid}"},
 };
-// What unregistration removes, each with everything below it.
-constexpr const wchar_t* kRoots[] = {L"CLSID\\{clsid}", kProgId};
+// What the system's type library registration writes, for the per-user classes root.
+constexpr Entry kTypeLibEntries[] = {
+    {L"TypeLib\\{libid}\\1.0", nullptr, L"Pathfinch"},
+    {L"TypeLib\\{libid}\\1.0\\FLAGS", nullptr, L"0"},
+    {L"TypeLib\\{libid}\\1.0\\HELPDIR", nullptr, L"{folder}"},
+    {L"TypeLib\\{libid}\\1.0\\409\\" FINCH_SYSKIND, nullptr, L"{module}"},
+    {L"Interface\\{iid}", nullptr, L"_clsPathfinch"},
+    {L"Interface\\{iid}\\ProxyStubClsid", nullptr, kAutomationMarshaller},
+    {L"Interface\\{iid}\\ProxyStubClsid32", nullptr, kAutomationMarshaller},
+    {L"Interface\\{iid}\\TypeLib", nullptr, L"{libid}"},
+    {L"Interface\\{iid}\\TypeLib", L"Version", L"1.0"},
+};
 
 std::wstring fill(std::wstring text) {
+    std::wstring module = modulePath();
+    std::wstring folder = module.substr(0, module.find_last_of(L'\\') + 1);
     const std::pair<std::wstring, std::wstring> fields[] = {
         {L"{clsid}", guidText(pathfinchClassId())},
+        {L"{iid}", guidText(pathfinchInterfaceId())},
         {L"{libid}", guidText(pathfinchLibraryId())},
-        {L"{module}", modulePath()},
+        {L"{module}", std::move(module)},
+        {L"{folder}", std::move(folder)},
     };
     for (const auto& [field, value] : fields)
         for (size_t at = text.find(field); at != std::wstring::npos; at = text.find(field, at + value.size()))
@@ -59,10 +81,10 @@ std::wstring fill(std::wstring text) {
     return text;
 }
 
-HRESULT writeEntry(const Entry& e) {
+HRESULT writeEntry(HKEY root, const Entry& e) {
     UniqueRegKey key;
-    LSTATUS s = ::RegCreateKeyExW(HKEY_CLASSES_ROOT, fill(e.key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  KEY_SET_VALUE, nullptr, key.receive(), nullptr);
+    LSTATUS s = ::RegCreateKeyExW(root, fill(e.key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                                  nullptr, key.receive(), nullptr);
     if (s != ERROR_SUCCESS) return HRESULT_FROM_WIN32(s);
     if (!e.value) return S_OK;
     const std::wstring value = fill(e.value);
@@ -71,19 +93,43 @@ HRESULT writeEntry(const Entry& e) {
     return HRESULT_FROM_WIN32(s);
 }
 
+template <size_t N>
+HRESULT writeEntries(HKEY root, const Entry (&entries)[N]) {
+    for (const Entry& e : entries) {
+        const HRESULT hr = writeEntry(root, e);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
 // The ProgID may have been taken over by another server since: only ours is removed.
-bool progIdIsOurs() {
+bool progIdIsOurs(HKEY root) {
     wchar_t value[64] = {};
-    LONG size = sizeof value;
+    DWORD size = sizeof value;
     const std::wstring key = std::wstring(kProgId) + L"\\Clsid";
-    if (::RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS) return true;
+    if (::RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) return true;
     return _wcsicmp(value, guidText(pathfinchClassId()).c_str()) == 0;
 }
 
-HRESULT removeRoot(const wchar_t* root) {
-    if (root == kProgId && !progIdIsOurs()) return S_OK;
-    const LSTATUS s = ::RegDeleteTreeW(HKEY_CLASSES_ROOT, fill(root).c_str());
+HRESULT removeTree(HKEY root, const std::wstring& key) {
+    const LSTATUS s = ::RegDeleteTreeW(root, key.c_str());
     return s == ERROR_SUCCESS || s == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(s);
+}
+
+HRESULT removeClass(HKEY root) {
+    HRESULT result = removeTree(root, fill(L"CLSID\\{clsid}"));
+    if (progIdIsOurs(root)) {
+        const HRESULT hr = removeTree(root, kProgId);
+        if (SUCCEEDED(result)) result = hr;
+    }
+    return result;
+}
+
+HRESULT removeTypeLibEntries(HKEY root) {
+    HRESULT result = removeTree(root, fill(L"TypeLib\\{libid}\\1.0"));
+    ::RegDeleteKeyW(root, fill(L"TypeLib\\{libid}").c_str());  // only when no other version is left
+    const HRESULT hr = removeTree(root, fill(L"Interface\\{iid}"));
+    return SUCCEEDED(result) ? hr : result;
 }
 
 HRESULT loadOwnTypeLib(ComPtr<ITypeLib>& library) {
@@ -99,6 +145,10 @@ HRESULT registerTypeLib() {
 }
 
 HRESULT unregisterTypeLib() {
+    UniqueRegKey registered;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, fill(L"TypeLib\\{libid}\\1.0").c_str(), 0, KEY_READ, registered.receive()) !=
+        ERROR_SUCCESS)
+        return S_OK;  // nothing to remove
     ComPtr<ITypeLib> library;
     HRESULT hr = loadOwnTypeLib(library);
     if (FAILED(hr)) return hr;
@@ -112,14 +162,52 @@ HRESULT unregisterTypeLib() {
     return hr == TYPE_E_REGISTRYACCESS ? S_OK : hr;  // not registered: nothing to remove
 }
 
-HRESULT unregisterAll() {
+HRESULT unregisterMachine() {
     HRESULT result = unregisterTypeLib();
-    for (const wchar_t* root : kRoots) {
-        const HRESULT hr = removeRoot(root);
-        if (SUCCEEDED(result)) result = hr;
-    }
-    return result;
+    const HRESULT hr = removeClass(HKEY_CLASSES_ROOT);
+    return SUCCEEDED(result) ? hr : result;
 }
+
+HRESULT registerMachine() {
+    HRESULT hr = writeEntries(HKEY_CLASSES_ROOT, kClassEntries);
+    if (SUCCEEDED(hr)) hr = registerTypeLib();
+    if (FAILED(hr)) unregisterMachine();  // leave nothing half-written
+    return hr;
+}
+
+HRESULT openUserClasses(UniqueRegKey& key) {
+    const LSTATUS s = ::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        KEY_ALL_ACCESS, nullptr, key.receive(), nullptr);
+    return HRESULT_FROM_WIN32(s);
+}
+
+HRESULT unregisterUser() {
+    UniqueRegKey root;
+    HRESULT hr = openUserClasses(root);
+    if (FAILED(hr)) return hr;
+    const HRESULT typeLib = removeTypeLibEntries(root.get());
+    hr = removeClass(root.get());
+    // A user's classes may hold nothing else: the parents the registration made go when empty.
+    for (const wchar_t* parent : {L"CLSID", L"TypeLib", L"Interface"}) ::RegDeleteKeyW(root.get(), parent);
+    return SUCCEEDED(typeLib) ? hr : typeLib;
+}
+
+HRESULT registerUser() {
+    UniqueRegKey root;
+    HRESULT hr = openUserClasses(root);
+    if (FAILED(hr)) return hr;
+    // The type library must load from this file before anything points at it.
+    ComPtr<ITypeLib> library;
+    hr = loadOwnTypeLib(library);
+    if (SUCCEEDED(hr)) hr = writeEntries(root.get(), kClassEntries);
+    if (SUCCEEDED(hr)) hr = writeEntries(root.get(), kTypeLibEntries);
+    if (FAILED(hr)) unregisterUser();
+    return hr;
+}
+
+// "user" in any case: per user; empty: machine-wide, as DllRegisterServer.
+bool isUserScope(const wchar_t* text) { return text && _wcsicmp(text, L"user") == 0; }
+bool isMachineScope(const wchar_t* text) { return !text || !*text; }
 
 }  // namespace
 }  // namespace orvel::plugin::win32
@@ -127,20 +215,18 @@ HRESULT unregisterAll() {
 using namespace orvel::plugin::win32;
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
-    return guarded([] {
-        for (const Entry& e : kEntries) {
-            const HRESULT hr = writeEntry(e);
-            if (FAILED(hr)) {
-                unregisterAll();  // leave nothing half-written
-                return hr;
-            }
-        }
-        const HRESULT hr = registerTypeLib();
-        if (FAILED(hr)) unregisterAll();
-        return hr;
-    });
+    return guarded([] { return registerMachine(); });
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
-    return guarded([] { return unregisterAll(); });
+    return guarded([] { return unregisterMachine(); });
+}
+
+// regsvr32 /n /i:user registers for the calling user only; /u /n /i:user undoes exactly that.
+extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, PCWSTR commandLine) {
+    return guarded([&] {
+        if (isUserScope(commandLine)) return install ? registerUser() : unregisterUser();
+        if (isMachineScope(commandLine)) return install ? registerMachine() : unregisterMachine();
+        return E_INVALIDARG;
+    });
 }

@@ -26,18 +26,42 @@ def game_folder(wine: Wine, name: str = "game") -> Path:
     return game
 
 
-def regsvr32(wine: Wine, dll: Path, unregister: bool = False) -> int:
-    args = ["/s"] + (["/u"] if unregister else []) + [wine.winpath(dll)]
+def regsvr32(wine: Wine, dll: Path, unregister: bool = False, user: bool = False) -> int:
+    """Machine-wide, or for the current user only (/n /i:user: DllInstall without DllRegisterServer)."""
+    args = ["/s"] + (["/u"] if unregister else []) + (["/n", "/i:user"] if user else []) + [wine.winpath(dll)]
     return wine.run("regsvr32", *args, timeout=120).returncode
 
 
-def export_classes(wine: Wine, name: str) -> list[str]:
-    """HKEY_CLASSES_ROOT as regedit exports it, one entry a line."""
+def export_classes(wine: Wine, name: str, key: str = "HKEY_CLASSES_ROOT") -> list[str]:
+    """A registry key (HKEY_CLASSES_ROOT unless given) as regedit exports it, one entry a line."""
     out = wine.out / f"{name}.reg"
-    wine.run("regedit", "/E", wine.winpath(out), "HKEY_CLASSES_ROOT", timeout=180)
+    if out.exists():
+        out.unlink()
+    wine.run("regedit", "/E", wine.winpath(out), key, timeout=180)
+    if not out.exists():
+        return []
     raw = out.read_bytes()
     text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("latin-1")
     return text.splitlines()
+
+
+def reg_values(lines: list[str], key: str) -> list[str]:
+    """The value lines of one exported key, named in full (root included), any case."""
+    want = f"[{key}]".lower()
+    for i, line in enumerate(lines):
+        if line.lower() == want:
+            block = []
+            for value in lines[i + 1:]:
+                if not value.strip():
+                    break
+                block.append(value)
+            return block
+    return []
+
+
+def reg_keys(lines: list[str]) -> set[str]:
+    """The names of every exported key, lower-cased."""
+    return {line[1:-1].lower() for line in lines if line.startswith("[") and line.endswith("]")}
 
 
 def sections(lines: list[str]) -> list[tuple[str, list[str]]]:

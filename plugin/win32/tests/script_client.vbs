@@ -1,5 +1,7 @@
 ' A late-bound script client of finchplug.dll: creates the class by ProgID, hands it a VBScript
-' object as the engine's callbacks and checks what comes back. Argument 0: the expected game folder.
+' object as the engine's callbacks and checks what comes back. Argument 0: the expected game folder;
+' argument 1, if given: a file of cases, one a line, fields split by tabs: command line, then the
+' expected type, text, number, variables set ("name=value;...") and debug messages ("text|...").
 ' cscript reports nothing on an uncaught error, so every step is trapped and the count of failed
 ' checks becomes the exit code.
 Option Explicit
@@ -26,9 +28,11 @@ End Sub
 Class Host
     Public Vars
     Public Messages
+    Public SetLog
     Private Sub Class_Initialize()
         Set Vars = CreateObject("Scripting.Dictionary")
         Messages = ""
+        SetLog = ""
     End Sub
     Public Function CBGetCommandName(ByVal line)
         Dim p : p = InStr(line, "(")
@@ -66,6 +70,7 @@ Class Host
     End Sub
     Public Sub CBSetString(ByVal name, ByVal value)
         Vars(name) = value
+        SetLog = SetLog & name & "=" & value & ";"
     End Sub
 End Class
 
@@ -118,6 +123,28 @@ r = obj.Kavlen_Execute("fileexist(!)", dt, lit, num, True)
 Check Err.Number = 1001 And Err.Description <> "", "the host's error 1001 fails Kavlen_Execute, got " & Err.Number & " " & Err.Description
 Err.Clear
 Check dt = 7 And lit = "kept" And num = 2.5, "references untouched by the failed command"
+
+' The cases, each with fresh variables and messages.
+If WScript.Arguments.Count > 1 Then
+    Dim fso, cases, fields
+    Set fso = CreateObject("Scripting.FileSystemObject")
+    Set cases = fso.OpenTextFile(WScript.Arguments(1), 1)
+    Do While Not cases.AtEndOfStream
+        fields = Split(cases.ReadLine, vbTab)
+        If UBound(fields) = 5 Then
+            host.SetLog = ""
+            host.Messages = ""
+            dt = 99 : lit = "old" : num = 9.5
+            r = obj.Kavlen_Execute(fields(0), dt, lit, num, True)
+            Check Err.Number = 0 And r = True And CStr(dt) = fields(1) And lit = fields(2) And CStr(num) = fields(3) _
+                  And host.SetLog = fields(4) And host.Messages = fields(5), _
+                  fields(0) & " -> " & dt & ", " & lit & ", " & num & ", set " & host.SetLog & ", messages " & _
+                  host.Messages & " (error " & Hex(Err.Number) & ")"
+            Err.Clear
+        End If
+    Loop
+    cases.Close
+End If
 
 Set obj = Nothing
 CheckNoError "release"
