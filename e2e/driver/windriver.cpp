@@ -30,6 +30,7 @@ struct Options {
     std::string controlClass;  // or the first child of this class
     int index = 0;         // ... the n-th such child
     DWORD timeoutMs = 10000;
+    bool dpiAware = false;  // read places in real pixels, not as a 96-DPI program would see them
     std::vector<std::string> rest;
 };
 
@@ -381,7 +382,7 @@ int printResources(const std::string& file) {
 void usage() {
     std::puts(
         "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
-        "                  [--timeout MS] [ARGS]\n"
+        "                  [--timeout MS] [--dpi-aware] [ARGS]\n"
         "  wait                 wait until the window exists\n"
         "  gone                 wait until it no longer exists\n"
         "  text                 print its text (or the control's)\n"
@@ -429,6 +430,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--control") o.controlClass = value();
         else if (a == "--index") o.index = std::atoi(value().c_str());
         else if (a == "--timeout") o.timeoutMs = static_cast<DWORD>(std::strtoul(value().c_str(), nullptr, 10));
+        else if (a == "--dpi-aware") o.dpiAware = true;
         else o.rest.push_back(a);
     }
     return true;
@@ -448,6 +450,12 @@ int main() {
     if (!parse(argc, argv.data(), o)) {
         usage();
         return kUsage;
+    }
+    if (o.dpiAware) {
+        using SetAwareFn = BOOL(WINAPI*)();
+        if (auto setAware = reinterpret_cast<SetAwareFn>(
+                reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDPIAware"))))
+            setAware();
     }
     if (o.command == "run") return runProgram(o);
     if (o.command == "resources") return o.rest.empty() ? kUsage : printResources(o.rest[0]);

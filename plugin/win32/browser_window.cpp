@@ -16,18 +16,43 @@ namespace orvel::plugin::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"FinchFileListBrowser";
-constexpr int kClientWidth = 450;
-constexpr int kClientHeight = 411;
+
+// Places and sizes in twips (1/1440 inch), turned into pixels at the window's DPI.
+constexpr int kTwipsPerInch = 1440;
+constexpr int kClientWidth = 6750;
+constexpr int kClientHeight = 6165;
 
 struct Place {
     int id;
     int left, top, width, height;
 };
-constexpr Place kDrivePlace{kDriveList, 24, 8, 393, 21};
-constexpr Place kFolderPlace{kFolderList, 24, 40, 161, 246};
-constexpr Place kFilePlace{kFileList, 192, 40, 225, 253};
-constexpr Place kButtonPlace{kReturnButton, 232, 304, 137, 41};
-constexpr int kDropDownHeight = 200;
+constexpr Place kPlaces[] = {
+    {kDriveList, 360, 120, 5895, 315},
+    {kFolderList, 360, 600, 2415, 3690},
+    {kFileList, 2880, 600, 3375, 3795},
+    {kReturnButton, 3480, 4560, 2055, 615},
+};
+constexpr int kDropDownHeight = 3000;  // the drive list's open part, below its 315
+
+int pixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
+
+// The DPI the window is drawn at: its own where the system knows per-window DPI, else the
+// screen's as this process sees it.
+UINT windowDpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    if (HMODULE user = ::GetModuleHandleW(L"user32.dll")) {
+        const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
+            reinterpret_cast<void*>(::GetProcAddress(user, "GetDpiForWindow")));
+        if (getDpi)
+            if (const UINT dpi = getDpi(hwnd)) return dpi;
+    }
+    UINT dpi = 0;
+    if (HDC dc = ::GetDC(hwnd)) {
+        dpi = static_cast<UINT>(::GetDeviceCaps(dc, LOGPIXELSY));
+        ::ReleaseDC(hwnd, dc);
+    }
+    return dpi ? dpi : 96;
+}
 
 // The system's text for a Win32 error, without its line break and final full stop.
 std::wstring systemText(DWORD code) {
@@ -48,6 +73,9 @@ std::wstring withoutTrailingSeparator(std::wstring path) {
 
 class BrowserWindow {
 public:
+    static constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    static constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
     BrowserWindow(FileSystem& fileSystem, bool multiSelect) : fileSystem_(fileSystem), multi_(multiSelect) {}
     BrowserWindow(const BrowserWindow&) = delete;
     BrowserWindow& operator=(const BrowserWindow&) = delete;
@@ -56,14 +84,10 @@ public:
     }
 
     bool create() {
-        const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-        const DWORD exStyle = WS_EX_CONTROLPARENT;
-        RECT r{0, 0, kClientWidth, kClientHeight};
-        ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
         const wchar_t* caption = multi_ ? L"FileListBrowser (MULTI SELECT)" : L"FileListBrowser (SINGLE SELECT)";
-        // No owner: the engine's windows are not the browser's parent.
-        return ::CreateWindowExW(exStyle, kClassName, caption, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 r.right - r.left, r.bottom - r.top, nullptr, nullptr, moduleHandle(), this) != nullptr;
+        // No owner: the engine's windows are not the browser's parent. Sized once its DPI is known.
+        return ::CreateWindowExW(kExStyle, kClassName, caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, nullptr, nullptr, moduleHandle(), this) != nullptr;
     }
 
     void startIn(const std::string& folder) {
@@ -129,6 +153,13 @@ private:
         case WM_COMMAND:
             onCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case WM_DPICHANGED: {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            layOut(HIWORD(wParam));
+            ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case WM_CLOSE:
             // Through the title bar: the window and its contents are gone.
             closed_ = true;
@@ -146,25 +177,39 @@ private:
         ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
     }
 
-    HWND control(const wchar_t* cls, const wchar_t* text, DWORD style, const Place& p, int extraHeight = 0) {
-        HWND w = ::CreateWindowExW(cls == std::wstring_view(L"BUTTON") ? 0 : WS_EX_CLIENTEDGE, cls, text,
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, p.left, p.top, p.width,
-                                   p.height + extraHeight, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)),
-                                   moduleHandle(), nullptr);
+    HWND control(int id, const wchar_t* cls, const wchar_t* text, DWORD style) {
+        HWND w = ::CreateWindowExW(id == kReturnButton ? 0 : WS_EX_CLIENTEDGE, cls, text,
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0, 0, hwnd_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), moduleHandle(), nullptr);
         if (w) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         return w;
     }
 
     bool onCreate() {
-        drives_ = control(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL, kDrivePlace, kDropDownHeight);
-        folders_ = control(L"LISTBOX", L"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, kFolderPlace);
-        files_ = control(L"LISTBOX", L"",
-                         LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | (multi_ ? LBS_MULTIPLESEL : 0), kFilePlace);
-        button_ = control(L"BUTTON", multi_ ? L"Choose Selected Files" : L"Choose Selected File", BS_PUSHBUTTON,
-                          kButtonPlace);
+        drives_ = control(kDriveList, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL);
+        folders_ = control(kFolderList, L"LISTBOX", L"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL);
+        files_ = control(kFileList, L"LISTBOX", L"",
+                         LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | (multi_ ? LBS_MULTIPLESEL : 0));
+        button_ = control(kReturnButton, L"BUTTON", multi_ ? L"Choose Selected Files" : L"Choose Selected File",
+                          BS_PUSHBUTTON);
         if (!drives_ || !folders_ || !files_ || !button_) return false;
+        const UINT dpi = windowDpi(hwnd_);
+        RECT r{0, 0, pixels(kClientWidth, dpi), pixels(kClientHeight, dpi)};
+        ::AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        layOut(dpi);
         fillDrives();
         return true;
+    }
+
+    // The controls keep their places when the window is resized; only the DPI moves them.
+    void layOut(UINT dpi) {
+        for (const Place& p : kPlaces) {
+            const int extra = p.id == kDriveList ? kDropDownHeight : 0;
+            ::MoveWindow(::GetDlgItem(hwnd_, p.id), pixels(p.left, dpi), pixels(p.top, dpi), pixels(p.width, dpi),
+                         pixels(p.height + extra, dpi), TRUE);
+        }
     }
 
     void onCommand(int id, int code) {
@@ -190,15 +235,16 @@ private:
             const wchar_t text[] = {static_cast<wchar_t>(L'a' + i), L':', 0};
             ::SendMessageW(drives_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         }
-        std::wstring current(MAX_PATH, L'\0');
-        current.resize(::GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
-        if (!current.empty()) selectDrive(current[0]);
     }
 
-    void selectDrive(wchar_t letter) {
-        const wchar_t text[] = {static_cast<wchar_t>(::towlower(letter)), L':', 0};
-        const auto row = ::SendMessageW(drives_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-        if (row != CB_ERR) ::SendMessageW(drives_, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    // The drive list follows the folder shown; a server folder has no drive to show.
+    void showDriveOfFolder() {
+        LRESULT row = CB_ERR;
+        if (folder_.size() >= 2 && folder_[1] == L':') {
+            const wchar_t text[] = {static_cast<wchar_t>(::towlower(folder_[0])), L':', 0};
+            row = ::SendMessageW(drives_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        }
+        ::SendMessageW(drives_, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
     }
 
     // The drive list's change: the folder list goes to that drive's current folder; a failure
@@ -213,7 +259,7 @@ private:
             const std::wstring text =
                 L"Error: " + widen(std::to_string(error)) + L": " + systemText(error);
             if (::MessageBoxW(hwnd_, text.c_str(), L"No Data", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
-                if (!folder_.empty()) selectDrive(folder_[0]);
+                showDriveOfFolder();
                 return;
             }
         }
@@ -235,6 +281,7 @@ private:
             return false;
         }
         folder_ = full;
+        showDriveOfFolder();
         fillFolders();
         fillFiles();
         return true;

@@ -1,6 +1,7 @@
 """pathfinch under Wine: the engine stand-in runs the command, the test driver plays the player in
 the real browser windows (keys in the file list, the button, the title bar)."""
 import atexit
+import shutil
 import subprocess
 import time
 
@@ -145,4 +146,83 @@ with wine:
                 [f"var t[0]={gamew}\\maps", "var t[1]=town.map", "end"],
                 "[0] the folder finally shown, and only the file chosen there")
     regsvr32(wine, game / "plugin" / "finchplug.dll", unregister=True)
+bad_drive.unlink(missing_ok=True)
+
+# A game at the root of drive R: in an engine that draws at 144 DPI: the window opens at R:\
+# with the drive list on r: (the process's current drive is Z:), its places and sizes are the
+# twips at 144 DPI, and a change to a drive that works shows that drive's folder.
+root_drive = wine.work / "plugin-browser-root"
+if root_drive.exists():
+    shutil.rmtree(root_drive)
+(root_drive / "plugin").mkdir(parents=True)
+shutil.copy(wine.exe("finchplug.dll"), root_drive / "plugin" / "finchplug.dll")
+for name in ["y.txt", "x.txt"]:
+    (root_drive / name).write_text(name)
+r_drive = wine.prefix / "dosdevices" / "r:"
+if r_drive.is_symlink() or r_drive.exists():
+    r_drive.unlink()
+r_drive.symlink_to(root_drive)
+atexit.register(r_drive.unlink, missing_ok=True)
+DESKTOP = r"HKCU\Control Panel\Desktop"
+wine = Wine("plugin-browser-root")
+try:
+    with wine:
+        wine.reg_add(DESKTOP, "LogPixels", 144, "REG_DWORD")
+        wine.wait_server()
+        check.equal(wine.run("regsvr32", "/s", "R:\\plugin\\finchplug.dll", timeout=120).returncode, 0,
+                    "regsvr32 registers the library at R:\\plugin")
+        script = ["dpiaware", "new", "callbacks", 'exec pathfinch("u", "true")', "vars",
+                  'exec pathfinch("w", "true")', "vars", "release"]
+        path = wine.out / "root.script"
+        path.write_bytes(("\r\n".join(script) + "\r\n").encode())
+        out_path = wine.out / "root.out"
+        with open(out_path, "w") as out_file:
+            engine = subprocess.Popen([str(wine.loader), str(wine.exe("finch_engine.exe")), wine.winpath(path)],
+                                      cwd=wine.out, env=wine.env(), stdin=subprocess.DEVNULL, stdout=out_file,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
+        code, _ = driver(wine, "wait", "--caption", MULTI, "--timeout", "30000")
+        check.equal(code, 0, "the window opens for the game at R:\\")
+        code, rect = driver(wine, "rect", "--caption", MULTI, "--dpi-aware")
+        check.that("client=675,617" in rect, f"client area 6750 x 6165 twips at 144 DPI is 675 x 617: {rect}")
+        code, children = driver(wine, "children", "--caption", MULTI, "--dpi-aware")
+        for want in ["id=101 class=ComboBox rect=36,12,590,", "id=102 class=ListBox rect=36,60,242,369",
+                     "id=103 class=ListBox rect=288,60,338,380", "id=104 class=Button rect=348,456,206,62"]:
+            check.that(want in children, f"144 DPI control place: {want}")
+        wine.screenshot("root-144dpi")
+        check.that(driver(wine, "combo", "--caption", MULTI, "--id", "101")[1].endswith(" r:"),
+                   "the drive list shows the drive of the game folder, not the process's current drive")
+        code, items = driver(wine, "items", "--caption", MULTI, "--id", FILE_LIST)
+        check.that(items.splitlines()[1:] == ["row 0 x.txt", "row 1 y.txt"], f"the file list shows R:\\: {items}")
+        driver(wine, "key", "--caption", MULTI, "--id", FILE_LIST, SPACE)
+        driver(wine, "button", "--caption", MULTI, "--id", BUTTON)
+
+        # A drive change that works: up from r: is c:, whose current folder is its root here.
+        code, _ = driver(wine, "wait", "--caption", MULTI, "--timeout", "30000")
+        driver(wine, "key", "--caption", MULTI, "--id", "101", UP)
+        time.sleep(0.5)
+        check.that(driver(wine, "combo", "--caption", MULTI, "--id", "101")[1].endswith(" c:"),
+                   "the drive list is on c: after the change")
+        code, folders = driver(wine, "items", "--caption", MULTI, "--id", "102")
+        check.that([f.lower() for f in folders.splitlines()[1:2]] == ["row 0 c:\\"], f"the folder list shows C:\\: {folders}")
+        driver(wine, "button", "--caption", MULTI, "--id", BUTTON)
+        try:
+            engine.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            wine.stop(engine)
+            check.that(False, "the engine ends after the last command")
+        out = out_path.read_text(errors="replace")
+        print(out, flush=True)
+        got = sections(out.splitlines())
+        check.equal(dict(got).get("dpiaware"), ["dpi aware"], "the engine draws at the screen's DPI")
+        vars_sections = [o for a, o in got if a == "vars"]
+        check.equal(vars_sections[0] if vars_sections else None, ["var u[0]=R:\\", "var u[1]=x.txt", "end"],
+                    "a game at a drive's root: [0] is the root, and the file chosen there")
+        check.equal([v.lower() for v in vars_sections[1]] if len(vars_sections) > 1 else None, ["var w[0]=c:\\", "end"],
+                    "after the drive change [0] is that drive's folder")
+        wine.run("regsvr32", "/s", "/u", "R:\\plugin\\finchplug.dll", timeout=120)
+finally:
+    # The prefix is shared: the next test draws at 96 DPI again.
+    subprocess.run([str(wine.loader), "reg", "delete", DESKTOP, "/v", "LogPixels", "/f"], env=wine.env(DISPLAY=""),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
+    r_drive.unlink(missing_ok=True)
 check.done()
