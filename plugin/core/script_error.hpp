@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -11,10 +11,11 @@ namespace orvel::plugin {
 // An automation-style failure: `number` is HRESULT-like, `description` UTF-8. Every port
 // member throws this (and nothing else) for its failures; the COM shell turns it into a
 // failure HRESULT with error information.
-class ScriptError : public std::runtime_error {
+class ScriptError : public std::exception {
 public:
     ScriptError(std::int32_t errorNumber, std::string errorDescription)
-        : std::runtime_error(errorDescription), number(errorNumber), description(std::move(errorDescription)) {}
+        : number(errorNumber), description(std::move(errorDescription)) {}
+    const char* what() const noexcept override { return description.c_str(); }
 
     std::int32_t number;
     std::string description;
