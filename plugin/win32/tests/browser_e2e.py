@@ -20,6 +20,29 @@ def driver(wine, *args, timeout=60):
     return r.returncode, r.stdout.strip()
 
 
+def start_engine(wine, script, name, cwd):
+    """The engine stand-in over `script`, in the background, its output going to a file (a
+    process it starts may hold a pipe open past the engine's end)."""
+    path = wine.out / f"{name}.script"
+    path.write_bytes(("\r\n".join(script) + "\r\n").encode())
+    out_path = wine.out / f"{name}.out"
+    with open(out_path, "w") as out_file:
+        engine = subprocess.Popen([str(wine.loader), str(wine.exe("finch_engine.exe")), wine.winpath(path)], cwd=cwd,
+                                  env=wine.env(), stdin=subprocess.DEVNULL, stdout=out_file,
+                                  stderr=subprocess.DEVNULL, start_new_session=True)
+    return engine, out_path
+
+
+def engine_output(wine, engine, out_path):
+    """What the engine answered, once it has ended after its last command."""
+    try:
+        engine.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        wine.stop(engine)
+        check.that(False, "the engine ends after the last command")
+    return out_path.read_text(errors="replace")
+
+
 # A drive that is there when the window lists the drives and gone when it is chosen, as a
 # drive without a medium is. The system reads its drives when the prefix's first program
 # starts, so the drive is put in place before any does.
@@ -48,14 +71,7 @@ with wine:
               'exec pathfinch("s", "true")', "vars",
               'exec pathfinch("t", "true")', "vars",
               "release"]
-    path = wine.out / "browser.script"
-    path.write_bytes(("\r\n".join(script) + "\r\n").encode())
-    # Output to a file: a process the engine starts may hold a pipe open past the engine's end.
-    out_path = wine.out / "browser.out"
-    with open(out_path, "w") as out_file:
-        engine = subprocess.Popen([str(wine.loader), str(wine.exe("finch_engine.exe")), wine.winpath(path)], cwd=game,
-                                  env=wine.env(), stdin=subprocess.DEVNULL, stdout=out_file,
-                                  stderr=subprocess.DEVNULL, start_new_session=True)
+    engine, out_path = start_engine(wine, script, "browser", game)
     gamew = wine.winpath(game)
 
     # Multi select: the window's shape, then three files chosen in reverse order.
@@ -118,12 +134,7 @@ with wine:
     wine.screenshot("other-folder")
     driver(wine, "button", "--caption", MULTI, "--id", BUTTON)
 
-    try:
-        engine.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        wine.stop(engine)
-        check.that(False, "the engine ends after the last command")
-    out = out_path.read_text(errors="replace")
+    out = engine_output(wine, engine, out_path)
     got = dict(sections(out.splitlines()))
     check.equal(got.get('exec pathfinch("p", "true")'), ["= bool:-1 | dt=0 lit= num=3"], "multi: three files chosen")
     vars_sections = [o for a, o in sections(out.splitlines()) if a == "vars"]
@@ -173,13 +184,7 @@ try:
                     "regsvr32 registers the library at R:\\plugin")
         script = ["dpiaware", "new", "callbacks", 'exec pathfinch("u", "true")', "vars",
                   'exec pathfinch("w", "true")', "vars", "release"]
-        path = wine.out / "root.script"
-        path.write_bytes(("\r\n".join(script) + "\r\n").encode())
-        out_path = wine.out / "root.out"
-        with open(out_path, "w") as out_file:
-            engine = subprocess.Popen([str(wine.loader), str(wine.exe("finch_engine.exe")), wine.winpath(path)],
-                                      cwd=wine.out, env=wine.env(), stdin=subprocess.DEVNULL, stdout=out_file,
-                                      stderr=subprocess.DEVNULL, start_new_session=True)
+        engine, out_path = start_engine(wine, script, "root", wine.out)
         code, _ = driver(wine, "wait", "--caption", MULTI, "--timeout", "30000")
         check.equal(code, 0, "the window opens for the game at R:\\")
         code, rect = driver(wine, "rect", "--caption", MULTI, "--dpi-aware")
@@ -205,12 +210,7 @@ try:
         code, folders = driver(wine, "items", "--caption", MULTI, "--id", "102")
         check.that([f.lower() for f in folders.splitlines()[1:2]] == ["row 0 c:\\"], f"the folder list shows C:\\: {folders}")
         driver(wine, "button", "--caption", MULTI, "--id", BUTTON)
-        try:
-            engine.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            wine.stop(engine)
-            check.that(False, "the engine ends after the last command")
-        out = out_path.read_text(errors="replace")
+        out = engine_output(wine, engine, out_path)
         print(out, flush=True)
         got = sections(out.splitlines())
         check.equal(dict(got).get("dpiaware"), ["dpi aware"], "the engine draws at the screen's DPI")

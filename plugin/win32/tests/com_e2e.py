@@ -4,7 +4,7 @@ unregistered without a trace."""
 import os
 import subprocess
 
-from finch_e2e import export_classes, game_folder, ids, regsvr32, run_engine
+from finch_e2e import export_classes, game_folder, ids, reg_values, regsvr32, run_engine
 from wine_harness import Check, Wine
 
 check = Check()
@@ -13,17 +13,8 @@ AUTOMATION_MARSHALLER = "{00020424-0000-0000-C000-000000000046}"
 
 
 def reg_block(lines: list[str], key: str) -> list[str]:
-    """The value lines of one exported key."""
-    want = f"[HKEY_CLASSES_ROOT\\{key}]".lower()
-    for i, line in enumerate(lines):
-        if line.lower() == want:
-            block = []
-            for value in lines[i + 1:]:
-                if not value.strip():
-                    break
-                block.append(value)
-            return block
-    return []
+    """The value lines of one exported key below HKEY_CLASSES_ROOT."""
+    return reg_values(lines, f"HKEY_CLASSES_ROOT\\{key}")
 
 
 with Wine("plugin-com", display=False) as wine:
