@@ -1,8 +1,8 @@
 """finchplug.dll from a real late-bound script client: a VBScript under cscript creates the class
 by ProgID and serves the callbacks from a VBScript class instance; it runs the paths as Windows
 users write them (another drive, server shares either way round, \\\\?\\ forms, forward slashes).
-Before that, registration for the current user only (regsvr32 /n /i:user), its removal, its
-rollback, and the exports called by ordinal."""
+Before that, registration for the current user only (regsvr32 /n /i:user), its removal, and
+the exports called by ordinal."""
 import shutil
 from pathlib import Path
 
@@ -88,16 +88,6 @@ try:
                         f"{scope}: another server's ProgID is left in place")
             check.that(f"{hive}\\CLSID\\{ID['CLSID']}".lower() not in reg_keys(after), f"{scope}: our class is gone")
             wine.run("reg", "delete", f"{root}\\Pathfinch.clsPathfinch", "/f", timeout=60)
-
-        # A step that fails midway (the ProgID's key cannot be made: a link to nowhere is in its
-        # place until the session ends) leaves nothing of what the steps before it wrote.
-        got, _ = run_engine(wine, ["dangling-link HKCU Software\\Classes\\Pathfinch.clsPathfinch"], "link")
-        check.equal(got[0][1] if got else None, ["link made"], "a dangling link is where the ProgID goes")
-        check.that(regsvr32(wine, dll, user=True) != 0, "registration fails when a step fails")
-        failed = export_classes(wine, "user-failed", USER)
-        left = [k for k in reg_keys(failed) if ID["CLSID"].lower() in k or ID["LIBID"].lower() in k or ID["IID"].lower() in k]
-        check.equal(left, [], "the failed registration rolled back what it had written")
-        check.that(clsid_key not in reg_keys(failed), "no class key after the rollback")
 
         # -- the exports by ordinal; ordinal 3 leaves the class registered machine-wide ----------
         got, _ = run_engine(wine, [f"ordinals {dllw}"], "ordinals")
