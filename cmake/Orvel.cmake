@@ -17,6 +17,11 @@ if(ORVEL_HOST AND ORVEL_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(orvel_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Coverage for libFuzzer on every host target; the fuzz targets link the fuzzer's own main.
+option(ORVEL_FUZZ "Instrument host code for libFuzzer (clang)" OFF)
+if(ORVEL_HOST AND ORVEL_FUZZ)
+  target_compile_options(orvel_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(WIN32)
   # Narrow (ANSI) Win32 names by default; the plug-in's shell spells out the W forms.
   target_compile_definitions(orvel_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
