@@ -159,4 +159,16 @@ with wine:
     except subprocess.TimeoutExpired:
         wine.stop(proc)
         check.that(False, "setup.exe ends after No")
+
+    # /? from the unzipped folder: the usage box, nothing started, exit 0.
+    proc = wine.start(home / "setup" / "setup.exe", "/?", cwd=home / "setup")
+    r = wine.driver("box", "--caption", "Setup", "--timeout", "30000", "ok")
+    look, _, usage = r.stdout.replace("\r\n", "\n").partition("\n")
+    check.equal(look, "buttons=ok icon=information", "setup\\setup.exe /? shows the usage box")
+    check.that(usage.startswith("setup [/quiet] [/log FILE] [/?]"), f"the usage is shown: {usage!r}")
+    try:
+        check.equal(proc.wait(30), 0, "/?: setup.exe exits 0")
+    except subprocess.TimeoutExpired:
+        wine.stop(proc)
+        check.that(False, "setup.exe ends after /?")
 check.done()
