@@ -29,7 +29,7 @@ with Wine("player-no-engine") as wine:
 
     mark = wine.sink_size()
     p.keys("B")
-    check.equal(p.rows()[0], 1, "B: the MP3 row")
+    check.that(p.row_becomes(1), "B: the MP3 row")
     check.that(p.sound_after(mark, 3.0) > 0.02, "the MP3 plays without the library")
 
     # The module row: the engine cannot be asked whether it plays, so the tick moves on, once a

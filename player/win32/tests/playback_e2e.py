@@ -66,14 +66,14 @@ with Wine("player-playback") as wine:
     # B: Forward to the MP3.
     mark = wine.sink_size()
     p.keys("B")
-    check.equal(p.rows()[0], 1, "B selects the next row")
+    check.that(p.row_becomes(1), "B selects the next row")
     rms = p.sound_after(mark, 2.5)
     check.that(LOUD < rms < 0.2, f"the MP3, softer than the WAV, reaches the sink (rms {rms:.3f})")
 
     # B: the MIDI file opens and plays: its position moves the bar. Wine sends MIDI to the ALSA
     # sequencer; a machine without one (no /dev/snd/seq, as in containers) has no MIDI output.
     p.keys("B")
-    check.equal(p.rows()[0], 2, "B selects the MIDI row")
+    check.that(p.row_becomes(2), "B selects the MIDI row")
     if os.path.exists("/dev/snd/seq"):
         check.that(wait_until(lambda: p.seek_value() > 0, 4), f"the MIDI file plays: the bar moves ({p.seek_value()})")
     else:
@@ -84,7 +84,7 @@ with Wine("player-playback") as wine:
     # B: the module through dralvex.dll; at its end the tick runs Forward (wrapping to row 0).
     mark = wine.sink_size()
     p.keys("B")
-    check.equal(p.rows()[0], 3, "B selects the module row")
+    check.that(p.row_becomes(3), "B selects the module row")
     check.that(p.sound_after(mark, 1.5) > LOUD, f"the module plays through dralvex.dll (rms {wine.sink_rms(mark):.3f})")
     # The level feeder draws the engine's level into both picture areas (76 x 26 inside borders).
     time.sleep(1.0)
@@ -95,9 +95,9 @@ with Wine("player-playback") as wine:
 
     # Z: Back from row 0 stays on row 0; V: Stop.
     p.keys("B", "B")
-    check.equal(p.rows()[0], 2, "B twice: row 2")
+    check.that(p.row_becomes(2), "B twice: row 2")
     p.keys("Z")
-    check.equal(p.rows()[0], 1, "Z steps back one row")
+    check.that(p.row_becomes(1), "Z steps back one row")
     p.keys("V")
     check.that(p.falls_silent(10), "V stops")
 
@@ -105,7 +105,7 @@ with Wine("player-playback") as wine:
     mark = wine.sink_size()
     wine.driver("dblclick", "--caption", "Zorvak MP3", "--control", "ListBox", "40", "5")
     time.sleep(0.5)
-    check.equal(p.rows()[0], 0, "a double-click selects the first row")
+    check.that(p.row_becomes(0), "a double-click selects the first row")
     check.that(p.sound_after(mark, 2.0) > LOUD, "and plays it")
     p.keys("V")
     time.sleep(0.5)

@@ -59,6 +59,14 @@ class Player:
         selected = int(out[0].split()[0].split("=")[1]) if out else -2
         return selected, [line.split(" ", 2)[2] if line.count(" ") >= 2 else "" for line in out[1:]]
 
+    def row_becomes(self, row: int, seconds: float = 5) -> bool:
+        """After keys: a query is a sent message, which overtakes posted keys still queued behind
+        a slow one (an MCI open on a loaded machine), so the selection is waited for."""
+        if wait_until(lambda: self.rows()[0] == row, seconds):
+            return True
+        print(f"     selected row {self.rows()[0]}, want {row}")
+        return False
+
     def seek_value(self) -> int:
         out = self.driver("scrollpos", "--control", "ScrollBar").stdout.strip()
         return int(out) if out.lstrip("-").isdigit() else -1
