@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "monkey.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
@@ -236,33 +237,6 @@ BOOL CALLBACK countTop(HWND w, LPARAM p) {
     return TRUE;
 }
 
-// A drop as the shell makes it: a DROPFILES block followed by the NUL-ended wide names and one
-// more NUL. It is written into the target process, where DragQueryFile reads it: a fixed block's
-// handle is its address.
-int dropFiles(HWND w, const std::vector<std::string>& files) {
-    std::wstring names;
-    for (const auto& f : files) {
-        const int n = MultiByteToWideChar(CP_UTF8, 0, f.c_str(), -1, nullptr, 0);
-        std::wstring wide(static_cast<size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, f.c_str(), -1, wide.data(), n);
-        names += wide;  // with its NUL
-    }
-    names += L'\0';
-    std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
-    auto* head = reinterpret_cast<DROPFILES*>(block.data());
-    head->pFiles = sizeof(DROPFILES);
-    head->fWide = TRUE;
-    std::memcpy(block.data() + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    orvel::win32::UniqueKernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
-    if (!process) return kNotFound;
-    void* remote = VirtualAllocEx(process.get(), nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
-    if (!remote || !WriteProcessMemory(process.get(), remote, block.data(), block.size(), nullptr)) return kNotFound;
-    PostMessageW(w, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
-    return kDone;
-}
-
 BOOL CALLBACK findMenu(HWND w, LPARAM p) {
     if (classOf(w) == "#32768" && IsWindowVisible(w)) {
         *reinterpret_cast<HWND*>(p) = w;
@@ -411,6 +385,8 @@ void usage() {
         "  traymenu MSG [KEY...]  post the icon's callback (MSG a mouse message number), then keys to\n"
         "                       the menu it opens\n"
         "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n"
+        "  monkey SEED ACTIONS PAUSE_MS EXE SAVE_FOLDER FILE...  seeded random actions on the player\n"
+        "                       window (EXE \"-\": no second starts); fails when it stops answering\n"
         "  sound FILE.wav       play a WAV file to its end\n");
 }
 
@@ -437,6 +413,37 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 }  // namespace
+
+namespace orvel::driver {
+
+// A drop as the shell makes it: a DROPFILES block followed by the NUL-ended wide names and one
+// more NUL. It is written into the target process, where DragQueryFile reads it: a fixed block's
+// handle is its address.
+int dropFiles(HWND w, const std::vector<std::string>& files) {
+    std::wstring names;
+    for (const auto& f : files) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, f.c_str(), -1, nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, f.c_str(), -1, wide.data(), n);
+        names += wide;  // with its NUL
+    }
+    names += L'\0';
+    std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* head = reinterpret_cast<DROPFILES*>(block.data());
+    head->pFiles = sizeof(DROPFILES);
+    head->fWide = TRUE;
+    std::memcpy(block.data() + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    orvel::win32::UniqueKernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
+    if (!process) return kNotFound;
+    void* remote = VirtualAllocEx(process.get(), nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
+    if (!remote || !WriteProcessMemory(process.get(), remote, block.data(), block.size(), nullptr)) return kNotFound;
+    PostMessageW(w, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+    return kDone;
+}
+
+}  // namespace orvel::driver
 
 int main() {
     int argc = 0;
@@ -591,7 +598,17 @@ int main() {
         std::printf("%lld\n", static_cast<long long>(result));
     } else if (o.command == "drop") {
         if (o.rest.empty()) return kUsage;
-        return dropFiles(w, o.rest);
+        return orvel::driver::dropFiles(w, o.rest);
+    } else if (o.command == "monkey") {
+        if (o.rest.size() < 6) return kUsage;
+        orvel::driver::MonkeyOptions m;
+        m.seed = static_cast<unsigned>(std::strtoul(o.rest[0].c_str(), nullptr, 10));
+        m.actions = std::atol(o.rest[1].c_str());
+        m.pauseMs = static_cast<DWORD>(std::strtoul(o.rest[2].c_str(), nullptr, 10));
+        m.exe = o.rest[3] == "-" ? std::string() : o.rest[3];
+        m.saveFolder = o.rest[4];
+        m.files.assign(o.rest.begin() + 5, o.rest.end());
+        return orvel::driver::runMonkey(top, m);
     } else if (o.command == "appcommand") {
         if (o.rest.empty()) return kUsage;
         const auto command = static_cast<WORD>(std::atoi(o.rest[0].c_str()));
