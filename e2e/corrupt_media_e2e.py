@@ -18,7 +18,6 @@ from player_harness import Player, start_player, wait_until  # noqa: E402
 check = Check()
 LOUD = 0.02
 
-
 seed = int(os.environ.get("ORVEL_CORRUPT_SEED", str(random.SystemRandom().randrange(1 << 31))))
 print(f"corrupt media seed {seed} (ORVEL_CORRUPT_SEED={seed} replays this corpus)", flush=True)
 
@@ -37,8 +36,10 @@ with Wine("corrupt-media") as wine:
     seen = [selected]
     deadline = time.monotonic() + 60
     while selected != end and time.monotonic() < deadline and p.alive():
+        # A query overtakes keys still queued behind a slow open: wait for the step to show.
+        before = selected
         p.keys("B")
-        time.sleep(0.6)
+        wait_until(lambda: p.rows()[0] != before, 5)
         selected = p.rows()[0]
         seen.append(selected)
     print("rows selected in turn:", seen, flush=True)
