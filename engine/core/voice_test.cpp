@@ -228,5 +228,61 @@ TEST(Voice, FailedLoadReplacesWhatPlayed) {
   EXPECT_EQ(v.state(), Voice::State::Empty);
 }
 
+// A 45 ms track is 1984 frames: four full buffers and one of 220 frames, after which the voice
+// drains while the device plays what it holds.
+Voice drainingVoice() {
+  Voice v;
+  v.load(std::make_unique<FakeDecoder>(45, 16384));
+  auto b = buffer();
+  for (int i = 0; i < 4; ++i) v.fill(b.data(), kFrames);
+  EXPECT_EQ(v.fill(b.data(), kFrames), 220);
+  return v;
+}
+
+TEST(Voice, WhileTheLastBuffersDrainItSoundsAndShowsWhatIsHeard) {
+  Voice v = drainingVoice();
+  EXPECT_EQ(v.state(), Voice::State::Draining);
+  EXPECT_TRUE(v.sounding());
+  EXPECT_EQ(v.level(), 51) << "the last buffer's peak, half of full scale";
+  EXPECT_EQ(v.positionMs(), 0) << "all of it decoded, none of it heard";
+  EXPECT_EQ(v.position(), 0);
+  v.played(3 * kFrames);  // 661 frames (14 ms) still in the device
+  EXPECT_EQ(v.positionMs(), 30);
+  EXPECT_EQ(v.position(), 66);
+  v.played(1000 * kFrames);
+  EXPECT_EQ(v.positionMs(), 44);
+  EXPECT_EQ(v.position(), 97) << "everything heard, but the device has not said it is done";
+  EXPECT_EQ(v.state(), Voice::State::Draining);
+  v.drained();
+  EXPECT_EQ(v.state(), Voice::State::Ended);
+  EXPECT_EQ(v.positionMs(), 45);
+  EXPECT_EQ(v.position(), 100);
+  EXPECT_EQ(v.level(), 0);
+}
+
+TEST(Voice, StopWhileDrainingSilencesAndKeepsItsPlace) {
+  Voice v = drainingVoice();
+  v.played(1000 * kFrames);
+  const uint32_t epoch = v.epoch();
+  v.stop();
+  EXPECT_EQ(v.state(), Voice::State::Stopped);
+  EXPECT_FALSE(v.sounding());
+  EXPECT_EQ(v.level(), 0);
+  EXPECT_NE(v.epoch(), epoch) << "what the device still holds must be dropped";
+  EXPECT_EQ(v.position(), 97) << "stopped short of the end, not ended";
+  // Late notices from the device about the audio it was given before the Stop change nothing.
+  v.drained();
+  v.played(kFrames);
+  EXPECT_EQ(v.state(), Voice::State::Stopped);
+  EXPECT_EQ(v.positionMs(), 44);
+  auto b = buffer();
+  EXPECT_EQ(v.fill(b.data(), kFrames), 0);
+  EXPECT_EQ(b[0], 0) << "a stopped voice gives silence";
+  EXPECT_EQ(v.level(), 0);
+  EXPECT_TRUE(v.restart());
+  EXPECT_EQ(v.state(), Voice::State::Sounding);
+  EXPECT_EQ(v.position(), 0);
+}
+
 }  // namespace
 }  // namespace dralvex

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 namespace orvel::player {
@@ -20,6 +21,17 @@ TEST(Random, SeriesIsTheSameInEveryRunAndStaysBelowOne) {
         distinct.insert(r);
     }
     EXPECT_GT(distinct.size(), 9900u);
+}
+
+// The series itself, from its fixed start: a changed seed or step gives other numbers in every
+// run, which a comparison of the series with itself cannot see.
+TEST(Random, SeriesStartsWithTheseNumbers) {
+    RandomSeries series;
+    for (const std::uint32_t steps : {14849828u, 9247416u, 1796857u, 10014896u, 6133445u, 6163229u}) {
+        EXPECT_EQ(series.next(), static_cast<float>(steps) / 16777216.0f);
+    }
+    for (int i = 6; i < 1000; ++i) series.next();
+    EXPECT_EQ(series.next(), static_cast<float>(9622321u) / 16777216.0f) << "the 1001st number";
 }
 
 TEST(Random, RowIsNeverOutsideTheList) {

@@ -85,6 +85,30 @@ TEST(SortListing, NamesEqualButForCaseKeepTheirOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "b", "Readme", "README", "readme"}));
 }
 
+// Enough names that a sort which does not keep equal names in order shows it: an unstable sort
+// leaves small inputs alone (they are sorted by insertion) but reorders large runs of ties.
+TEST(SortListing, KeepsTheOrderOfEqualNamesInALargeFolder) {
+    const std::vector<std::string> stems{"delta", "Alpha", "charlie", "Bravo", "echo"};
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) {
+        // Every spelling of one stem differs from the others only in the case of its letters.
+        std::string name = stems[static_cast<std::size_t>((i * 7) % 5)];
+        for (std::size_t bit = 0; bit < name.size(); ++bit) {
+            if ((i >> bit) & 1) name[bit] = static_cast<char>(name[bit] ^ 0x20);
+        }
+        names.push_back(name + ".dat");
+    }
+    std::vector<std::string> expected;
+    for (const char* stem : {"alpha", "bravo", "charlie", "delta", "echo"}) {
+        for (const std::string& n : names) {
+            if (sameNameIgnoringCase(n.substr(0, n.size() - 4), stem)) expected.push_back(n);
+        }
+    }
+    ASSERT_EQ(expected.size(), names.size());
+    sortListing(names);
+    EXPECT_EQ(names, expected);
+}
+
 // Capitals compare as small letters, so "_" (between the two in ASCII) sorts before both.
 TEST(SortListing, FoldsBeforeComparing) {
     std::vector<std::string> names{"_x", "b", "A_", "Ab"};
