@@ -1,10 +1,12 @@
-"""Engine benchmark: CPU time per second of audio when a module (and an MPEG Layer II stream)
-plays through dralvex.dll, against decoding the same file by the decoder library's own API
-(the floor), and against the same waveOut ring fed silence (the output path's share); and the
-DLL's size against an empty DLL of the same toolchain. Prints ratios; asserts nothing."""
+"""Engine benchmark: CPU time per second of audio when a module, an MPEG Layer II stream and
+Vorbis, FLAC and Opus files play through dralvex.dll, against decoding the same file by the
+decoder library's own API (the floor), and against the same waveOut ring fed silence (the
+output path's share); and the shipped sizes (dralvex.dll and every decoder DLL beside it)
+against an empty DLL of the same toolchain. Prints ratios; asserts nothing."""
 from __future__ import annotations
 
 import os
+import subprocess
 import sys
 from pathlib import Path
 
@@ -16,6 +18,7 @@ from wine_harness import Wine  # noqa: E402
 ORDERS, ROWS, CHANNELS = 64, 32, 8  # about 2 minutes of music
 RAW_PASSES = 10
 MPEG_SECONDS = 60
+CODED_SECONDS = 60  # Vorbis, FLAC and Opus: pink noise on the left, a falling tone on the right
 
 
 def numbers(wine: Wine, *args: str, timeout: float = 600) -> list[int]:
@@ -23,6 +26,19 @@ def numbers(wine: Wine, *args: str, timeout: float = 600) -> list[int]:
     if result.returncode != 0:
         raise RuntimeError(f"{' '.join(map(str, args))} failed ({result.returncode}): {result.stderr[-500:]}")
     return [int(v) for v in result.stdout.split()]
+
+
+def coded(out: Path, suffix: str) -> Path:
+    """A CODED_SECONDS file made by sox (Vorbis, FLAC) or by sox and opusenc (Opus)."""
+    wav, path = out / "bench-coded.wav", out / f"bench.{suffix}"
+    if not wav.exists():
+        subprocess.run(["sox", "-q", "-n", "-r", "44100", "-b", "16", "-c", "2", str(wav), "synth", str(CODED_SECONDS),
+                        "pinknoise", "sine", "880-220", "vol", "0.5"], check=True)
+    if suffix == "opus":
+        subprocess.run(["opusenc", "--quiet", str(wav), str(path)], check=True)
+    else:
+        subprocess.run(["sox", "-q", str(wav), str(path)], check=True)
+    return path
 
 
 def measure(wine: Wine, kind: str, path: str, what: str) -> None:
@@ -52,7 +68,10 @@ def main() -> None:
         stream.write_bytes(mpegaudio.stream(2, MPEG_SECONDS))
         print(f"engine ({wine.arch}): CPU per second of audio, through the DLL against the decoder's own API")
         for kind, path, what in [("module", song, f"module, {CHANNELS} channels"),
-                                 ("mpeg", stream, "MPEG Layer II, 48 kHz resampled")]:
+                                 ("mpeg", stream, "MPEG Layer II, 48 kHz resampled"),
+                                 ("vorbis", coded(wine.out, "ogg"), "Ogg Vorbis, 44.1 kHz stereo, sox's default quality"),
+                                 ("flac", coded(wine.out, "flac"), "FLAC, 44.1 kHz 16-bit stereo"),
+                                 ("opus", coded(wine.out, "opus"), "Ogg Opus, 48 kHz stereo, opusenc's default rate")]:
             measure(wine, kind, wine.winpath(path), what)
 
         for arch in ("win32", "win64"):
@@ -63,10 +82,24 @@ def main() -> None:
             dll_file, empty = bin_dir / "dralvex.dll", bin_dir / "bench_engine_empty.dll"
             if dll_file.exists() and empty.exists():
                 size, floor = dll_file.stat().st_size, empty.stat().st_size
-                beside = [f"{p.name} {p.stat().st_size}" for p in (bin_dir / "libxmp.dll", bin_dir / "libmpg123-0.dll")
-                          if p.exists()]
-                print(f"size ({arch}): dralvex.dll {size} bytes, empty DLL {floor} bytes, ratio {size / floor:.2f}"
-                      f"; decoders beside it: {', '.join(beside)} bytes")
+                print(f"size ({arch}): dralvex.dll {size} bytes (Vorbis, FLAC and Opus linked in), "
+                      f"empty DLL {floor} bytes, ratio {size / floor:.2f}")
+                total = size
+                for name in shipped_decoders(Path(root)):
+                    dll = bin_dir / name
+                    if dll.exists():
+                        total += dll.stat().st_size
+                        print(f"size ({arch}): {name} {dll.stat().st_size} bytes")
+                print(f"size ({arch}): shipped engine in total {total} bytes")
+
+
+def shipped_decoders(build: Path) -> list[str]:
+    """The decoder DLLs the build's third-party list ships beside dralvex.dll."""
+    listing = build / "third-party.tsv"
+    if not listing.exists():
+        return ["libxmp.dll", "libmpg123-0.dll"]
+    rows = [line.split("\t") for line in listing.read_text().splitlines()[1:] if line]
+    return [row[5] for row in rows if row[5].endswith(".dll")]
 
 
 if __name__ == "__main__":

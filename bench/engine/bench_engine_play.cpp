@@ -78,7 +78,7 @@ static int playDll(const char* file) {
 
 // The engine's output path alone: the same format, ring and event wait, fed zeros.
 static int playSilence(int ms) {
-  constexpr int kFrames = 4096, kBuffers = 4;
+  constexpr int kFrames = 16384, kBuffers = 3;
   HANDLE done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   WAVEFORMATEX f{WAVE_FORMAT_PCM, 2, 44100, 44100 * 4, 4, 16, 0};
   HWAVEOUT wave = nullptr;

@@ -33,7 +33,13 @@ void Voice::load(std::unique_ptr<Decoder> decoder) {
 
 void Voice::stop() {
   if (state_ == State::Empty) return;
-  if (sounding()) state_ = State::Stopped;
+  if (sounding()) {
+    // The decoder ran ahead by what the device held, which is dropped: it goes back to what
+    // was heard, where the stopped track shows its place.
+    int heard = positionMs();
+    state_ = State::Stopped;
+    decoder_->seek(heard);
+  }
   changed();
 }
 
@@ -62,17 +68,52 @@ int Voice::fill(int16_t* out, int frames) {
     if (made < frames) state_ = State::Draining;
   }
   std::memset(out + made * kChannels, 0, sizeof(int16_t) * (frames - made) * kChannels);
-  level_ = peakPercent(out, made * kChannels);
+  if (made > 0) peaks_.push(made, peakPercent(out, made * kChannels));
   queued_ += made;
   return made;
 }
 
-void Voice::played(int frames) { queued_ = std::max<int64_t>(0, queued_ - std::max(frames, 0)); }
+void Voice::played(int frames) {
+  frames = std::max(frames, 0);
+  queued_ = std::max<int64_t>(0, queued_ - frames);
+  heardPeak_ = peaks_.consume(frames, heardPeak_);
+}
+
+int Voice::level() const {
+  if (!sounding()) return 0;
+  return peaks_.count > 0 ? peaks_.entries[peaks_.first].peak : heardPeak_;
+}
+
+void Voice::Peaks::push(int64_t frames, int peak) {
+  if (count == kPeaks) {
+    Entry& newest = entries[(first + count - 1) % kPeaks];
+    newest.frames += frames;
+    newest.peak = std::max(newest.peak, peak);
+    return;
+  }
+  entries[(first + count) % kPeaks] = {frames, peak};
+  ++count;
+}
+
+int Voice::Peaks::consume(int64_t frames, int lastPeak) {
+  while (frames > 0 && count > 0) {
+    Entry& oldest = entries[first];
+    int64_t used = std::min(frames, oldest.frames);
+    oldest.frames -= used;
+    frames -= used;
+    if (oldest.frames > 0) break;
+    lastPeak = oldest.peak;
+    first = (first + 1) % kPeaks;
+    --count;
+  }
+  return lastPeak;
+}
 
 void Voice::drained() {
   if (state_ == State::Draining) {
     state_ = State::Ended;
-    level_ = 0;
+    heardPeak_ = 0;
+    peaks_ = {};
   }
 }
 

@@ -54,22 +54,40 @@ class Voice {
   int position() const;
   // The same point in milliseconds: the track's length once ended, 0 when empty.
   int positionMs() const;
-  int level() const { return sounding() ? level_ : 0; }
+  // Peak of the buffer being heard (the oldest the device has not finished), 0 while silent.
+  int level() const;
   // Frames per second the device must play the loaded track at.
   int sampleRate() const { return decoder_ ? decoder_->sampleRate() : kSampleRate; }
 
  private:
   void changed() {
     ++epoch_;
-    level_ = 0;
+    heardPeak_ = 0;
     queued_ = 0;
+    peaks_ = {};
   }
+
+  // One entry per buffer handed to the device and not yet played, oldest first. The device
+  // holds a few buffers; past kPeaks the newest entry takes the rest in.
+  struct Peaks {
+    static constexpr int kPeaks = 8;
+    struct Entry {
+      int64_t frames;
+      int peak;
+    };
+    Entry entries[kPeaks]{};
+    int first = 0, count = 0;
+    void push(int64_t frames, int peak);
+    // Drops what the device has played; returns the peak of the last buffer finished.
+    int consume(int64_t frames, int lastPeak);
+  };
 
   std::unique_ptr<Decoder> decoder_;
   State state_ = State::Empty;
   uint32_t epoch_ = 0;
-  int level_ = 0;
+  int heardPeak_ = 0;   // of the last buffer played: held while the device waits for more
   int64_t queued_ = 0;  // frames handed to the device and not yet played
+  Peaks peaks_;
 };
 
 }  // namespace dralvex

@@ -24,6 +24,7 @@ class FakeDecoder : public Decoder {
   int positionMs() const override { return static_cast<int>(at_ * 1000 / rate_); }
   int lengthMs() const override { return lengthMs_; }
   int sampleRate() const override { return rate_; }
+  void setValue(int16_t value) { value_ = value; }
 
  private:
   int64_t frames_;
@@ -215,6 +216,48 @@ TEST(Voice, StopSilencesAndRestartPlaysFromTheStart) {
   EXPECT_TRUE(v.restart());
   EXPECT_TRUE(v.sounding());
   EXPECT_EQ(v.position(), 0);
+}
+
+TEST(Voice, LevelIsThatOfTheBufferBeingHeardNotTheLastDecoded) {
+  Voice v;
+  auto owned = std::make_unique<FakeDecoder>(1000, 0);
+  FakeDecoder* fake = owned.get();
+  v.load(std::move(owned));
+  auto b = buffer();
+  for (int16_t value : {32767, 16384, 0}) {
+    fake->setValue(value);
+    v.fill(b.data(), kFrames);
+  }
+  EXPECT_EQ(v.level(), 100) << "three buffers queued: the first, loud one is heard";
+  v.played(kFrames);
+  EXPECT_EQ(v.level(), 51);
+  v.played(kFrames + kFrames / 2);
+  EXPECT_EQ(v.level(), 0) << "half-way through the silent third";
+  v.played(kFrames);
+  EXPECT_EQ(v.level(), 0) << "all played: the last buffer heard holds until the next";
+  fake->setValue(16384);
+  v.fill(b.data(), kFrames);
+  EXPECT_EQ(v.level(), 51);
+  v.seek(10);
+  EXPECT_EQ(v.level(), 0) << "a seek drops what was queued with its peaks";
+  for (int i = 0; i < 20; ++i) v.fill(b.data(), kFrames);  // more buffers than peaks are kept
+  v.played(20 * kFrames);
+  EXPECT_EQ(v.level(), 51);
+  v.stop();
+  EXPECT_EQ(v.level(), 0);
+}
+
+TEST(Voice, StopHoldsWhatWasHeardNotWhatWasDecodedAhead) {
+  Voice v;
+  v.load(std::make_unique<FakeDecoder>(1000, 1));
+  auto b = buffer();
+  for (int i = 0; i < 8; ++i) v.fill(b.data(), kFrames);  // 80 ms decoded
+  v.played(2 * kFrames);                                    // 20 ms heard
+  v.stop();
+  EXPECT_EQ(v.positionMs(), 20) << "the 60 ms the device held were never heard";
+  EXPECT_EQ(v.position(), 2);
+  EXPECT_TRUE(v.restart());
+  EXPECT_EQ(v.positionMs(), 0);
 }
 
 TEST(Voice, FailedLoadReplacesWhatPlayed) {

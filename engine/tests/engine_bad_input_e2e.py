@@ -1,8 +1,10 @@
 """dralvex.dll under Wine with bad input: every bad file or name leaves the handle silent with
-IsPlaying 0, never crashes or hangs, and the next Play works; unknown handles answer 0."""
+IsPlaying 0, never crashes or hangs, and the next Play works; truncated and corrupted Vorbis,
+FLAC and Opus files answer 0 or play what they can to an end; unknown handles answer 0."""
 from __future__ import annotations
 
 import random
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -62,6 +64,8 @@ def main() -> None:
             ("PlayW: null name", "playwnull H"),
         ]
 
+        damaged = damaged_files(d)
+
         s = EngineSession(wine, timeout=120)
         try:
             s.call("init")
@@ -80,6 +84,24 @@ def main() -> None:
                             f"{what}: the next Play works")
                 s.call(f"stop {h}")
 
+            # Damaged coded files: 0, or what can be played up to an end; never a hang.
+            for what, path in damaged:
+                check.equal(s.call(f"play {h} {wine.winpath(song)}"), 1, f"{what}: a good module plays first")
+                answer = s.call(f"play {h} {wine.winpath(path)}")
+                if answer == 0:
+                    check.equal([s.call(f"playing {h}"), s.call(f"pos {h}"), s.call(f"level {h}")], [0, 0, 0],
+                                f"{what}: Play answers 0 and the handle is silent")
+                else:
+                    ok, took = s.wait_until(f"playing {h}", 0, 30)
+                    check.that(answer == 1 and ok and s.call(f"pos {h}") == 100,
+                               f"{what}: Play answers {answer}, plays what it can and ends ({took:.1f} s)")
+                    again = s.call(f"play {h} {wine.winpath(path)}")
+                    check.that(again == 1 and s.call(f"seek {h} 50") == 1 and s.wait_until(f"playing {h}", 0, 30)[0],
+                               f"{what}: played again and sought to its middle, it plays on to an end")
+                check.equal([s.call(f"play {h} {wine.winpath(song)}"), s.call(f"playing {h}")], [1, -1],
+                            f"{what}: the next Play works")
+                s.call(f"stop {h}")
+
             # Unknown handles, every function: 0, and the real handle is untouched.
             s.call(f"play {h} {wine.winpath(song)}")
             for bad in (0, -1, h + 1000, -2147483648, 2147483647):
@@ -92,6 +114,37 @@ def main() -> None:
         finally:
             check.equal(s.close(), 0, "driver exits cleanly")
     check.done()
+
+
+def damaged_files(d: Path) -> list[tuple[str, Path]]:
+    """Vorbis, FLAC and Opus files cut short or overwritten in their headers and their audio."""
+    wav = d / "tone.wav"
+    subprocess.run(["sox", "-q", "-n", "-r", "44100", "-b", "16", "-c", "2", str(wav), "synth", "4",
+                    "sine", "440", "vol", "0.5"], check=True)
+    made = {}
+    for suffix in ("ogg", "flac"):
+        subprocess.run(["sox", "-q", str(wav), str(d / f"tone.{suffix}")], check=True)
+        made[suffix] = (d / f"tone.{suffix}").read_bytes()
+    subprocess.run(["opusenc", "--quiet", str(wav), str(d / "tone.opus")], check=True)
+    made["opus"] = (d / "tone.opus").read_bytes()
+    rng = random.Random(7)
+    files = []
+    for suffix, good in made.items():
+        half = len(good) // 2
+        cases = {
+            "cut in its headers": good[:60],
+            "cut after its headers": good[:min(len(good) - 1, 4500)],
+            "cut in half": good[:half],
+            "its middle overwritten with random bytes": good[:half] + rng.randbytes(4096) + good[half + 4096:],
+            "its audio replaced by random bytes": good[:4500] + rng.randbytes(len(good) - 4500),
+            "its first bytes and random bytes": good[:32] + rng.randbytes(20000),
+            "every 50th byte flipped": bytes(b ^ 0x5A if i % 50 == 49 else b for i, b in enumerate(good)),
+        }
+        for what, data in cases.items():
+            path = d / f"damaged-{len(files)}.{suffix}"
+            path.write_bytes(data)
+            files.append((f".{suffix} {what}", path))
+    return files
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // line from stdin, answering one line each, so a Wine test can measure the sound sink between
 // calls. Commands: see `run` below.
 #include <windows.h>
+#include <mmsystem.h>
 #include <psapi.h>
 
 #include <cstdint>
@@ -172,6 +173,7 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
     std::printf("= %llu %lu %llu %llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(probe)), handles,
                 static_cast<unsigned long long>(m.PrivateUsage), static_cast<unsigned long long>(m.PagefileUsage));
   } else if (cmd == "cpu") std::printf("= %lld\n", static_cast<long long>(cpuMs()));
+  else if (cmd == "mididevs") std::printf("= %u\n", midiOutGetNumDevs());
   else if (cmd == "unload") std::printf("= %d\n", FreeLibrary(dll) ? 1 : 0);
   else if (cmd == "quit") return false;
   else std::printf("? %s\n", line.c_str());

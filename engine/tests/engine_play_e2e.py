@@ -1,7 +1,7 @@
 """dralvex.dll under Wine, bound by name like the player: a generated module and generated
 MPEG Layer I and II streams really play into the sound sink, IsPlaying and positions follow
 them to their end, SetPosition jumps, Stop silences, Play replaces, Kill ends every handle,
-an idle library uses no CPU, and MIDI, which it does not play, answers silent. PlayW plays
+an idle library uses no CPU, and MIDI answers 0 at once where the system has no MIDI output. PlayW plays
 Unicode names and names past MAX_PATH; the milliseconds follow what is heard."""
 from __future__ import annotations
 
@@ -167,11 +167,24 @@ def other_formats(check: Check, wine: Wine, s: EngineSession) -> None:
         check.that(45 <= s.call(f"pos {h}") <= 60, f"MPEG layer {layer}: lands near 50 ({s.call(f'pos {h}')})")
         check.equal(s.call(f"playing {h}"), -1, f"MPEG layer {layer}: still sounding after the jump")
         s.call(f"stop {h}")
-    # MIDI needs instruments that no packaged library brings along: Play answers silent, so a
-    # player moves on to the next file.
+    # MIDI plays through the system's sequencer: where there is one (a MIDI output device), the
+    # file sounds and ends by itself; where there is none (Wine without an ALSA sequencer), Play
+    # answers 0 at once, so a player moves on to the next file.
+    midi = wine.winpath(wine.out / "tune.midi")
     s.call(f"play {h} {wine.winpath(wine.out / 'tone.mp2')}")
-    check.equal([s.call(f"play {h} {wine.winpath(wine.out / 'tune.midi')}"), s.call(f"playing {h}")], [0, 0],
-                "MIDI: Play answers 0 and the handle is silent")
+    started = time.monotonic()
+    answer = s.call(f"play {h} {midi}")
+    took = time.monotonic() - started
+    if s.call("mididevs") == 0:
+        check.equal([answer, s.call(f"playing {h}")], [0, 0], "MIDI without a MIDI output: Play answers 0, silent")
+        check.that(took < 1.0, f"and answers within a second ({took:.2f} s)")
+    else:
+        check.equal([answer, s.call(f"playing {h}")], [1, -1], "MIDI: Play sounds through the sequencer")
+        check.that(s.call(f"posms {h}") < 1000, "MIDI: from its start")
+        ok, _ = s.wait_until(f"playing {h}", 0, 30)
+        check.that(ok and s.call(f"pos {h}") == 100, "MIDI: ends by itself at position 100")
+        check.equal([s.call(f"restart {h}"), s.call(f"stop {h}"), s.call(f"playing {h}")], [1, 1, 0],
+                    "MIDI: Restart sounds again, Stop silences")
     s.call("kill")
 
 

@@ -27,9 +27,10 @@ def _note(sample: int, period: int, effect: int = 0, param: int = 0) -> bytes:
 TAGS = {4: b"M.K.", 6: b"6CHN", 8: b"8CHN"}
 
 
-def module(orders: int = 8, rows: int = 16, title: str = "engine test", channels: int = 4) -> bytes:
-    if not 1 <= orders <= 128 or not 2 <= rows <= 64 or channels not in TAGS:
-        raise ValueError("orders 1..128, rows 2..64, channels 4, 6 or 8")
+def module(orders: int = 8, rows: int = 16, title: str = "engine test", channels: int = 4, speed: int = 3) -> bytes:
+    """`speed` ticks of 20 ms a row: a slow module has patterns many seconds long."""
+    if not 1 <= orders <= 128 or not 2 <= rows <= 64 or channels not in TAGS or not 1 <= speed <= 31:
+        raise ValueError("orders 1..128, rows 2..64, channels 4, 6 or 8, speed 1..31")
     square = bytes([0x60] * 16 + [0xA0] * 16) * 4
     triangle = bytes(((i * 8 if i < 16 else (32 - i) * 8) - 64) & 0xFF for i in range(32)) * 4
     head = struct.pack("20s", title.encode())
@@ -45,7 +46,7 @@ def module(orders: int = 8, rows: int = 16, title: str = "engine test", channels
             for ch in range(channels):
                 effect, param = 0, 0
                 if r == 0 and ch == channels - 1:
-                    effect, param = 0xF, 3  # speed 3
+                    effect, param = 0xF, speed
                 elif r == rows - 1 and ch == channels - 1:
                     effect, param = 0xD, 0  # break to the next order
                 if r % 2 == 0 and ch < channels // 2 and r < rows:
@@ -58,8 +59,8 @@ def module(orders: int = 8, rows: int = 16, title: str = "engine test", channels
     return head + patterns + square + triangle
 
 
-def length_ms(orders: int = 8, rows: int = 16) -> int:
-    return orders * rows * ROW_MS
+def length_ms(orders: int = 8, rows: int = 16, speed: int = 3) -> int:
+    return orders * rows * ROW_MS * speed // 3
 
 
 if __name__ == "__main__":

@@ -11,11 +11,11 @@
 namespace dralvex {
 namespace {
 
-// ~93 ms a buffer: under Wine each buffer's round trip through the device costs about as much
-// as decoding it, so fewer, larger buffers halve the engine's CPU. Commands drop the queue,
-// so the ring's length never delays Stop or a seek.
-constexpr int kBufferFrames = 4096;
-constexpr int kBuffers = 4;
+// ~370 ms a buffer, three in the ring: under Wine every buffer's trip through the device costs
+// system calls in this thread, so few, large buffers keep the engine's cost near the decoder's
+// own. Commands drop the queue, so the ring's length never delays Stop or a seek.
+constexpr int kBufferFrames = 16384;
+constexpr int kBuffers = 3;
 // A device left open after the sound stops is closed after this long, so that a Stop/Play pair
 // does not reopen it but an idle handle holds nothing. Until then the system may feed it
 // silence.
@@ -184,14 +184,37 @@ auto Channel::command(Change change) {
   return result;
 }
 
-bool Channel::play(std::unique_ptr<Decoder> decoder) {
-  return command([&](Voice& v) {
-    v.load(std::move(decoder));
+bool Channel::play(Track track) {
+  std::unique_ptr<MidiSequence> previous;  // closed after the lock, when this call returns
+  {
+    Lock l(lock_);
+    previous = std::move(midi_);
+    midiPlaying_ = midiEnded_ = false;
+    midiHeldMs_ = 0;
+  }
+  if (previous) previous->stop();
+  bool sounding = command([&](Voice& v) {
+    v.load(std::move(track.decoder));
     return v.sounding();
   });
+  if (!track.midi) return sounding;
+  Lock l(lock_);
+  if (!track.midi->play(0)) return false;
+  midi_ = std::move(track.midi);
+  midiPlaying_ = true;
+  return true;
 }
 
 void Channel::stop() {
+  {
+    Lock l(lock_);
+    if (midi_) {
+      if (midiSounding()) midiHeldMs_ = midi_->positionMs();
+      midi_->stop();
+      midiPlaying_ = false;
+      return;
+    }
+  }
   command([](Voice& v) {
     v.stop();
     return 0;
@@ -199,31 +222,68 @@ void Channel::stop() {
 }
 
 bool Channel::restart() {
+  {
+    Lock l(lock_);
+    if (midi_) {
+      midiEnded_ = false;
+      midiHeldMs_ = 0;
+      midiPlaying_ = midi_->play(0);
+      return midiPlaying_;
+    }
+  }
   return command([](Voice& v) { return v.restart(); });
 }
 
 bool Channel::seek(int32_t percent) {
+  {
+    Lock l(lock_);
+    if (midi_) {
+      int ms = msAtPercent(percent, midi_->lengthMs());
+      midiEnded_ = false;
+      if (midiSounding()) {
+        midiPlaying_ = midi_->play(ms);
+      } else {
+        midiHeldMs_ = ms;
+      }
+      return true;
+    }
+  }
   return command([&](Voice& v) { return v.seek(percent); });
 }
 
 bool Channel::sounding() {
   Lock l(lock_);
-  return voice_.sounding();
+  return midi_ ? midiSounding() : voice_.sounding();
 }
 
 int Channel::position() {
   Lock l(lock_);
+  if (midi_) return midiEnded_ ? 100 : percentOf(midiPositionMs(), midi_->lengthMs());
   return voice_.position();
 }
 
 int Channel::positionMs() {
   Lock l(lock_);
-  return voice_.positionMs();
+  return midi_ ? midiPositionMs() : voice_.positionMs();
 }
 
 int Channel::level() {
   Lock l(lock_);
-  return voice_.level();
+  // The synthesizer's sound never passes through here.
+  return midi_ ? 0 : voice_.level();
+}
+
+bool Channel::midiSounding() {
+  if (midiPlaying_ && !midi_->playing()) {
+    midiPlaying_ = false;
+    midiEnded_ = true;
+  }
+  return midiPlaying_;
+}
+
+int Channel::midiPositionMs() {
+  if (midiSounding()) return midi_->positionMs();
+  return midiEnded_ ? midi_->lengthMs() : midiHeldMs_;
 }
 
 void Channel::run() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "open_track.hpp"
 #include "voice.hpp"
 #include "win32/unique_handle.hpp"
 
@@ -24,7 +25,8 @@ class Channel {
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
-  bool play(std::unique_ptr<Decoder> decoder);
+  // Replaces what plays with `track`; false (and silent) when it holds nothing playable.
+  bool play(Track track);
   void stop();
   bool restart();
   bool seek(int32_t percent);
@@ -40,10 +42,18 @@ class Channel {
   template <class Change>
   auto command(Change change);
 
+  // A MIDI file: the sequencer plays it, the Voice stays empty. Under the lock.
+  bool midiSounding();  // notices the sequencer's end
+  int midiPositionMs();
+
   SRWLOCK lock_ = SRWLOCK_INIT;
   CONDITION_VARIABLE caughtUp_ = CONDITION_VARIABLE_INIT;
   Voice voice_;
   uint32_t threadEpoch_ = 0;  // the Voice epoch the output thread has acted on
+  std::unique_ptr<MidiSequence> midi_;
+  bool midiPlaying_ = false;  // told to sound and not yet ended or stopped
+  bool midiEnded_ = false;
+  int midiHeldMs_ = 0;  // where a stopped sequence goes on from
   bool quit_ = false;
   orvel::win32::UniqueKernelHandle wake_;  // auto-reset: a command or quit is waiting
   orvel::win32::UniqueKernelHandle thread_;

@@ -12,7 +12,6 @@
 #include "channel.hpp"
 #include "module_decoder.hpp"
 #include "mpeg_decoder.hpp"
-#include "open_track.hpp"
 
 namespace dralvex {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <xmp.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "beside.hpp"
@@ -21,6 +22,7 @@ struct ModuleLibrary {
   decltype(&xmp_load_module_from_memory) load_module_from_memory;
   decltype(&xmp_start_player) start_player;
   decltype(&xmp_play_buffer) play_buffer;
+  decltype(&xmp_play_frame) play_frame;
   decltype(&xmp_get_frame_info) get_frame_info;
   decltype(&xmp_seek_time) seek_time;
   decltype(&xmp_end_player) end_player;
@@ -41,6 +43,7 @@ BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
             bindExport(dll, l.free_context, "xmp_free_context") && bindExport(dll, l.load_module, "xmp_load_module") &&
             bindExport(dll, l.load_module_from_memory, "xmp_load_module_from_memory") &&
             bindExport(dll, l.start_player, "xmp_start_player") && bindExport(dll, l.play_buffer, "xmp_play_buffer") &&
+            bindExport(dll, l.play_frame, "xmp_play_frame") &&
             bindExport(dll, l.get_frame_info, "xmp_get_frame_info") && bindExport(dll, l.seek_time, "xmp_seek_time") &&
             bindExport(dll, l.end_player, "xmp_end_player") && bindExport(dll, l.release_module, "xmp_release_module");
   if (!ok) return TRUE;
@@ -49,6 +52,11 @@ BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
   g_bound = true;
   return TRUE;
 }
+
+// A pattern plays for seconds, rarely for minutes: a seek plays at most this many ticks (of
+// some 20 ms each) to reach its point inside one.
+constexpr int kLongestSeekTicks = 30000;
+constexpr int kEndTailMs = 1000;
 
 class ModuleDecoder final : public Decoder {
  public:
@@ -81,10 +89,28 @@ class ModuleDecoder final : public Decoder {
     return frames;
   }
   void seek(int ms) override {
+    // The library lands on the start of the pattern that holds the point, which may be many
+    // seconds early: play on, unheard, up to it. Its clock moves only once a tick has played.
+    // The very end lands a second before it, so that the song's last notes still sound, as a
+    // seek into its last pattern always did.
+    ms = std::max(0, std::min(ms, length_ - kEndTailMs));
     g_xmp.seek_time(ctx_, ms);
     g_xmp.play_buffer(ctx_, nullptr, 0, 0);  // drops a half-used frame and the loop count
     ended_ = false;
     seekedTo_ = ms;
+    xmp_frame_info fi{};
+    for (int ticks = 0; ticks < kLongestSeekTicks; ++ticks) {
+      if (g_xmp.play_frame(ctx_) != 0) break;
+      g_xmp.get_frame_info(ctx_, &fi);
+      if (fi.loop_count > 0) {
+        // The point lies in the song's last moments: play the last pattern from its start,
+        // rather than wrap round to the restart point.
+        g_xmp.seek_time(ctx_, ms);
+        break;
+      }
+      if (fi.time >= ms) break;
+    }
+    g_xmp.play_buffer(ctx_, nullptr, 0, 0);
   }
   int positionMs() const override {
     // The library reports the new place only once it has rendered from there.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats.hpp"
+#include "linked_decoders.hpp"
 #include "module_decoder.hpp"
 #include "mpeg_decoder.hpp"
 #include "win32/unique_handle.hpp"
@@ -45,6 +46,14 @@ std::wstring reachableName(const wchar_t* path, size_t length) {
   return L"\\\\?\\" + full;
 }
 
+std::wstring wideFromSystem(const char* text) {
+  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  std::wstring out(n > 0 ? n : 0, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
+  if (!out.empty()) out.pop_back();  // the terminator
+  return out;
+}
+
 std::string utf8(const std::wstring& text) {
   int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(n > 0 ? n : 0, '\0');
@@ -52,31 +61,78 @@ std::string utf8(const std::wstring& text) {
   return out;
 }
 
-}  // namespace
-
-std::unique_ptr<Decoder> openTrack(const char* path) {
-  if (!path) return nullptr;
-  size_t length = strnlen(path, kLongestPath + 1);
-  if (length == 0 || length > kLongestPath) return nullptr;
-  UniqueFile file = diskFileOnly(
-      CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return nullptr;
-  if (formatOf({path, length}) == Format::MpegAudio) return openMpegAudio(std::move(file));
-  // By name, so that the module library can unpack a packed module as it always has.
-  file.reset();
-  return openModule(path);
+// The first bytes at `offset`, the file left at its start; empty when it cannot be read.
+std::string readHead(HANDLE file, uint64_t offset) {
+  std::string head(kHeadBytes, '\0');
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  DWORD got = 0;
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+      !ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr))
+    got = 0;
+  head.resize(got);
+  at.QuadPart = 0;
+  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+  return head;
 }
 
-std::unique_ptr<Decoder> openTrack(const wchar_t* path) {
-  if (!path) return nullptr;
+// What the file holds, by its content where that tells, else by `name`.
+Format formatOfFile(HANDLE file, std::string_view name) {
+  std::string head = readHead(file, 0);
+  if (uint32_t tag = id3v2Size(head)) return formatOf(name, readHead(file, tag), true);
+  return formatOf(name, head);
+}
+
+// The decoders that read from the opened file; null for the formats that do not.
+std::unique_ptr<Decoder> openFromFile(Format format, UniqueFile& file) {
+  switch (format) {
+    case Format::MpegAudio: return openMpegAudio(std::move(file));
+    case Format::Vorbis: return openVorbis(std::move(file));
+    case Format::Opus: return openOpus(std::move(file));
+    case Format::Flac: return openFlac(std::move(file));
+    case Format::Module:
+    case Format::Midi: break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Track openTrack(const char* path) {
+  if (!path) return {};
+  size_t length = strnlen(path, kLongestPath + 1);
+  if (length == 0 || length > kLongestPath) return {};
+  UniqueFile file = diskFileOnly(
+      CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {};
+  Format format = formatOfFile(file.get(), {path, length});
+  if (format == Format::Module) {
+    // By name, so that the module library can unpack a packed module as it always has.
+    file.reset();
+    return {openModule(path), nullptr};
+  }
+  if (format == Format::Midi) {
+    file.reset();
+    return {nullptr, MidiSequence::open(wideFromSystem(path))};
+  }
+  return {openFromFile(format, file), nullptr};
+}
+
+Track openTrack(const wchar_t* path) {
+  if (!path) return {};
   size_t length = wcsnlen(path, kLongestPath + 1);
-  if (length == 0 || length > kLongestPath) return nullptr;
+  if (length == 0 || length > kLongestPath) return {};
   std::wstring name = reachableName(path, length);
   UniqueFile file = diskFileOnly(
       CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return nullptr;
-  if (formatOf(utf8(name)) == Format::MpegAudio) return openMpegAudio(std::move(file));
-  return openModule(std::move(file));
+  if (!file) return {};
+  Format format = formatOfFile(file.get(), utf8(name));
+  if (format == Format::Module) return {openModule(std::move(file)), nullptr};
+  if (format == Format::Midi) {
+    file.reset();
+    return {nullptr, MidiSequence::open(name)};
+  }
+  return {openFromFile(format, file), nullptr};
 }
 
 }  // namespace dralvex

@@ -4,14 +4,22 @@
 #include <memory>
 
 #include "decoder.hpp"
+#include "midi_sequence.hpp"
 
 namespace dralvex {
 
-// A decoder at the start of the file `path` (NUL-terminated, system code page); null for a
-// null, empty or overlong name, anything but a file on disk, or content no decoder takes.
-std::unique_ptr<Decoder> openTrack(const char* path);
+// What a file plays through: a decoder feeding the output thread, or (MIDI) the system's
+// sequencer. Both null when it cannot be played.
+struct Track {
+  std::unique_ptr<Decoder> decoder;
+  std::unique_ptr<MidiSequence> midi;
+};
+
+// The file `path` (NUL-terminated, system code page) at its start; nothing for a null, empty or
+// overlong name, anything but a file on disk, or content nothing here plays.
+Track openTrack(const char* path);
 // The same for a UTF-16 name of any length the file system takes: the file is opened here,
 // once, and decoded from that handle or from memory.
-std::unique_ptr<Decoder> openTrack(const wchar_t* path);
+Track openTrack(const wchar_t* path);
 
 }  // namespace dralvex
