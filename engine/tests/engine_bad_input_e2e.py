@@ -119,8 +119,10 @@ def main() -> None:
 def damaged_files(d: Path) -> list[tuple[str, Path]]:
     """Vorbis, FLAC and Opus files cut short or overwritten in their headers and their audio."""
     wav = d / "tone.wav"
+    # Noise on one side: many pages and blocks, so a cut or an overwrite leaves whole ones on
+    # either side of it.
     subprocess.run(["sox", "-q", "-n", "-r", "44100", "-b", "16", "-c", "2", str(wav), "synth", "4",
-                    "sine", "440", "vol", "0.5"], check=True)
+                    "pinknoise", "sine", "440", "vol", "0.5"], check=True)
     made = {}
     for suffix in ("ogg", "flac"):
         subprocess.run(["sox", "-q", str(wav), str(d / f"tone.{suffix}")], check=True)

@@ -25,8 +25,8 @@ SECONDS = 5.0
 SLOW = dict(orders=2, rows=40, speed=8)
 
 
-def make(out: Path) -> list[tuple[str, Path, int]]:
-    """(what, file, length in ms) for every row of the table."""
+def make(out: Path) -> list[tuple[str, Path, int, int]]:
+    """(what, file, length in ms, the rate the device plays it at) for every row of the table."""
     tone = out / "tone.wav"
     subprocess.run(["sox", "-q", "-n", "-r", "44100", "-b", "16", "-c", "2", str(tone), "synth", str(SECONDS),
                     "sine", "440", "sine", "660-330", "vol", "0.6"], check=True)
@@ -37,24 +37,25 @@ def make(out: Path) -> list[tuple[str, Path, int]]:
     subprocess.run(["sox", "-q", "-n", "-r", "48000", "-b", "24", "-c", "1", str(wide), "synth", str(SECONDS),
                     "sine", "330", "vol", "0.6"], check=True)
     files = []
-    for what, source, name in [("Ogg Vorbis", tone, "tone.ogg"), ("Ogg Vorbis, mono 22.05 kHz", mono, "mono.ogg"),
-                               ("FLAC", tone, "tone.flac"), ("FLAC, mono 24-bit 48 kHz", wide, "wide.flac")]:
+    for what, source, name, rate in [("Ogg Vorbis", tone, "tone.ogg", 44100),
+                                     ("Ogg Vorbis, mono 22.05 kHz", mono, "mono.ogg", 22050),
+                                     ("FLAC", tone, "tone.flac", 44100), ("FLAC, mono 24-bit 48 kHz", wide, "wide.flac", 48000)]:
         subprocess.run(["sox", "-q", str(source), str(out / name)], check=True)
-        files.append((what, out / name, int(SECONDS * 1000)))
+        files.append((what, out / name, int(SECONDS * 1000), rate))
     subprocess.run(["opusenc", "--quiet", str(tone), str(out / "tone.opus")], check=True)
-    files.append(("Ogg Opus", out / "tone.opus", int(SECONDS * 1000)))
+    files.append(("Ogg Opus", out / "tone.opus", int(SECONDS * 1000), 48000))
     shutil.copy(out / "tone.ogg", out / "vorbis.dat")
-    files.append(("Ogg Vorbis named .dat", out / "vorbis.dat", int(SECONDS * 1000)))
+    files.append(("Ogg Vorbis named .dat", out / "vorbis.dat", int(SECONDS * 1000), 44100))
     (out / "song.mod").write_bytes(modgen.module())
-    files.append(("module", out / "song.mod", modgen.length_ms()))
+    files.append(("module", out / "song.mod", modgen.length_ms(), 44100))
     (out / "slow.mod").write_bytes(modgen.module(**SLOW))
-    files.append(("module with 6.4 s patterns", out / "slow.mod", modgen.length_ms(**SLOW)))
+    files.append(("module with 6.4 s patterns", out / "slow.mod", modgen.length_ms(**SLOW), 44100))
     (out / "tone.mp2").write_bytes(mpegaudio.stream(2, SECONDS))
-    files.append(("MPEG Layer II", out / "tone.mp2", int(SECONDS * 1000)))
+    files.append(("MPEG Layer II", out / "tone.mp2", int(SECONDS * 1000), 44100))
     return files
 
 
-def row(check: Check, wine: Wine, s: EngineSession, h: int, what: str, path: str, length: int) -> None:
+def row(check: Check, wine: Wine, s: EngineSession, h: int, what: str, path: str, length: int, rate: int) -> None:
     # To the end: -1 while sounding, positions rising through the track, the level seen, sound
     # in the sink, then 0 at position 100.
     start = wine.sink_size()
@@ -96,8 +97,11 @@ def row(check: Check, wine: Wine, s: EngineSession, h: int, what: str, path: str
     kept, after_stop = s.call(f"pos {h}"), wine.sink_size()
     time.sleep(1.2)
     check.that(s.call(f"playing {h}") == 0 and 75 <= kept <= 100, f"{what}: silent after Stop, kept at {kept}")
-    check.equal(wine.sink_rms(after_stop), 0.0, f"{what}: nothing but silence reaches the sink after Stop "
-                                                f"({wine.sink_size() - after_stop} bytes)")
+    # A track not at the sink's rate passes a rate converter on its way there, which lets out
+    # its last few milliseconds after the stop: 50 ms are allowed for them.
+    tail = 0 if rate == 44100 else 50 * 44100 * 4 // 1000
+    check.equal(wine.sink_rms(after_stop + tail), 0.0, f"{what}: nothing but silence reaches the sink after Stop "
+                                                       f"({wine.sink_size() - after_stop} bytes)")
 
 
 def main() -> None:
@@ -108,8 +112,8 @@ def main() -> None:
         try:
             s.call("init")
             h = s.call("create")
-            for what, path, length in files:
-                row(check, wine, s, h, what, wine.winpath(path), length)
+            for what, path, length, rate in files:
+                row(check, wine, s, h, what, wine.winpath(path), length, rate)
             check.equal(s.call("kill"), 1, "Kill")
         finally:
             check.equal(s.close(), 0, "driver exits cleanly after Kill")
