@@ -93,7 +93,7 @@ class ModuleDecoder final : public Decoder {
     // seconds early: play on, unheard, up to it. Its clock moves only once a tick has played.
     // The very end lands a second before it, so that the song's last notes still sound, as a
     // seek into its last pattern always did.
-    ms = std::max(0, std::min(ms, length_ - kEndTailMs));
+    if (ms >= length_) ms = std::max(0, length_ - kEndTailMs);
     g_xmp.seek_time(ctx_, ms);
     g_xmp.play_buffer(ctx_, nullptr, 0, 0);  // drops a half-used frame and the loop count
     ended_ = false;
