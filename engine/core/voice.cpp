@@ -38,7 +38,7 @@ void Voice::stop() {
     // was heard, where the stopped track shows its place.
     int heard = positionMs();
     state_ = State::Stopped;
-    decoder_->seek(heard);
+    if (queued_ > 0) decoder_->seek(heard);
   }
   changed();
 }
