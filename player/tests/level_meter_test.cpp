@@ -60,6 +60,22 @@ TEST_F(LevelMeter, AfterAFullRingColumnZeroIsTheNewestAndTheRestRunOldestFirst) 
     EXPECT_EQ(pictureGetPixel(player.controls.analyser, 0, kBase - 1), rgb(20, 0, 245));
 }
 
+// One loud slot of the history at a time, the rest silent: only the bars that slot feeds stand
+// tall, which pins the slot of every bar (a ramp of values cannot: neighbours share heights).
+TEST(LevelMeterBars, EachBarShowsItsOwnSlotOfTheHistory) {
+    const int order[] = {5, 10, 15, 20, 25, 30, 35, 30, 25, 20, 15, 10, 5};
+    for (const int slot : {5, 10, 15, 20, 25, 30, 35}) {
+        Rig rig;
+        rig.player.load();
+        // After 76 levels slot k (k >= 1) holds the k-th of them.
+        for (int call = 1; call <= 76; ++call) rig.player.showLevel(call == slot ? 100 : 0);
+        for (int b = 0; b < 13; ++b) {
+            EXPECT_EQ(columnHeight(rig.player.controls.analyser, 6 * b), order[b] == slot ? 26 : 1)
+                << "slot " << slot << ", bar " << b;
+        }
+    }
+}
+
 TEST_F(LevelMeter, HeightsAtTheEdges) {
     const std::pair<std::int32_t, int> cases[] = {
         {0, 1}, {3, 1}, {4, 2}, {10, 3}, {100, 26}, {104, 26}, {32767, 26}, {-5, 0}, {-1, 0},

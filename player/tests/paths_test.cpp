@@ -60,6 +60,10 @@ TEST(Paths, KernelFolders) {
     EXPECT_EQ(systemFolder(kernel), "C:\\WINDOWS\\system32\\");
     kernel.windows = std::string(450, 'w');  // does not fit: the kernel answers the size it needs
     EXPECT_EQ(windowsFolder(kernel), "\\");
+    kernel.windows = std::string(400, 'w');  // no room left for its NUL: does not fit either
+    EXPECT_EQ(windowsFolder(kernel), "\\");
+    kernel.windows = std::string(399, 'w');  // the longest that fits
+    EXPECT_EQ(windowsFolder(kernel), std::string(399, 'w') + "\\");
 }
 
 TEST(Paths, FileExistsAndChangeToFolder) {

@@ -125,6 +125,7 @@ TEST(SortListing, FoldsLatinGreekAndCyrillicCapitals) {
              Case{{"Zebra", "ärger", "Äpfel", "apfel"}, {"apfel", "Zebra", "Äpfel", "ärger"}},
              Case{{"бета", "Альфа", "Вера", "атом"}, {"Альфа", "атом", "бета", "Вера"}},
              Case{{"Ёж", "ель", "ёлка"}, {"ель", "Ёж", "ёлка"}},  // ё sorts after е by code point
+             Case{{"ящик", "Яблоко", "юла", "Ааа"}, {"Ааа", "юла", "Яблоко", "ящик"}},  // the alphabet's ends
              Case{{"Ωmega", "αλφα", "Βήτα"}, {"αλφα", "Βήτα", "Ωmega"}},
              Case{{"Żaba", "źrebię", "Łódź", "łania"}, {"łania", "Łódź", "źrebię", "Żaba"}},
              Case{{"Б", "б", "Б"}, {"Б", "б", "Б"}},  // equal but for case: kept as read

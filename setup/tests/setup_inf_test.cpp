@@ -78,6 +78,8 @@ TEST(SetupInf, FirstLineUnderTextModeRules) {
         {"stray continuation byte", TextForm::Utf8, "a\x80z", "a\uFFFDz"},
         {"cut sequence before the line end", TextForm::Utf8, "a\xC3\n", "a\uFFFD\n"},
         {"overlong form", TextForm::Utf8, "\xC0\xAF", "\uFFFD\uFFFD"},
+        {"overlong three-byte form", TextForm::Utf8, "\xE0\x80\xAF!", "\uFFFD!"},
+        {"overlong four-byte form", TextForm::Utf8, "\xF0\x8F\xBF\xBF!", "\uFFFD!"},
         {"encoded surrogate", TextForm::Utf8, "\xED\xA0\x80!", "\uFFFD!"},
         {"beyond U+10FFFF", TextForm::Utf8, "\xF4\x90\x80\x80!", "\uFFFD!"},
         {"UTF-16LE", TextForm::Utf16Le, utf16le(u"Café\r\nnext"), "Café\n"},
