@@ -66,6 +66,8 @@ struct Silent : MciPort, EnginePort, DialogPort, KernelPort, WindowPort {
     FileDialogAnswer getOpenFileName(const OpenFileNameRecord&) override { return {}; }
     FileDialogAnswer getSaveFileName(const OpenFileNameRecord&) override { return {}; }
     std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord&) override { return std::nullopt; }
+    void tell(const std::string&) override {}
+    bool ask(const std::string&) override { return false; }
     std::uint32_t getShortPathName(const std::string&, std::string&) override { return 0; }
     std::uint32_t getTempPath(std::string&) override { return 0; }
     std::uint32_t getWindowsDirectory(std::string&) override { return 0; }
@@ -73,6 +75,9 @@ struct Silent : MciPort, EnginePort, DialogPort, KernelPort, WindowPort {
     bool canOpenForReading(const std::string&) override { return false; }
     bool setCurrentDrive(const std::string&) override { return false; }
     bool setCurrentFolder(const std::string&) override { return false; }
+    std::optional<std::string> fullPathName(const std::string& path) override { return path; }
+    std::string ansiToUtf8(std::string_view ansi) override { return std::string(ansi); }
+    std::optional<std::string> utf8ToAnsi(std::string_view utf8) override { return std::string(utf8); }
     double twipsPerPixelX() override { return 15; }
     double twipsPerPixelY() override { return 15; }
     void moveByTwips(double, double) override {}

@@ -3,6 +3,8 @@
 
 #include "media.hpp"
 
+#include <algorithm>
+
 namespace orvel::player {
 namespace {
 
@@ -11,10 +13,33 @@ bool fileDialog(FileDialogAnswer (DialogPort::*show)(const OpenFileNameRecord&),
     const FileDialogAnswer answer = (dialogs.*show)(openFileNameRecord(request));
     request.fileName = mciReturnText(answer.fileBuffer);
     request.fileTitle = mciReturnText(answer.fileTitleBuffer);
+    request.fileNames.clear();
+    if (answer.confirmed) request.fileNames = chosenFiles(answer.fileBuffer);
     return answer.confirmed;
 }
 
 }  // namespace
+
+std::vector<std::string> chosenFiles(std::string_view buffer) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; at < buffer.size();) {
+        const std::size_t end = std::min(buffer.find('\0', at), buffer.size());
+        if (end == at) break;
+        parts.push_back(buffer.substr(at, end - at));
+        at = end + 1;
+    }
+    if (parts.size() <= 1) return std::vector<std::string>(parts.begin(), parts.end());
+    const std::string_view folder = parts.front();
+    const bool separated = folder.back() == '\\' || folder.back() == '/';
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        std::string path(folder);
+        if (!separated) path += '\\';
+        path.append(parts[i]);
+        files.push_back(std::move(path));
+    }
+    return files;
+}
 
 std::string dialogFilter(std::string_view filter) {
     std::string converted(filter);
@@ -31,6 +56,8 @@ OpenFileNameRecord openFileNameRecord(const FileDialogRequest& request) {
     record.initialDir = request.initialDir;
     record.title = request.title;
     record.defaultExt = request.defaultExt;
+    record.flags = request.flags;
+    record.fileBufferSize = request.fileBufferSize;
     return record;
 }
 

@@ -62,34 +62,50 @@ bool mediaIsPlaying(MciPort& mci, const std::string& alias) {
 }
 
 void mediaStop(MciPort& mci, const std::string& alias) {
+    // A device paused, seeking or not ready would go on holding (or sounding) otherwise.
     ReturnBuffer buffer;
     buffer.send(mci, "status " + alias + " mode");
     if (buffer.startsWith("playing")) buffer.send(mci, "stop " + alias);
-    buffer.fillWithSpaces();
-    buffer.send(mci, "status " + alias + " mode");
-    if (buffer.startsWith("stopped")) buffer.send(mci, "close " + alias);
+    buffer.send(mci, "close " + alias);
 }
 
-bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias) {
-    std::string shortName(file.size(), ' ');
-    const std::uint32_t n = kernel.getShortPathName(file, shortName);
-    const std::string name = file.size() < n ? file : shortName.substr(0, n);
+namespace {
+
+// "play alias from N" rather than "seek" and "play": one MPEG driver answers "seek" with an
+// error and sets the position to 0 on "stop", while "play ... from" lands where asked on all.
+bool playFrom(MciPort& mci, std::int32_t position, const std::string& alias) {
+    const std::int32_t length = mediaLength(mci, alias);
+    if (position > length) position = length;
+    if (position < 0) position = 0;
+    return mci.send("play " + alias + " from " + std::to_string(position), kReturnLength).has_value();
+}
+
+}  // namespace
+
+bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias,
+                   std::int32_t from) {
     ReturnBuffer buffer;
     buffer.send(mci, "close " + alias);
-    if (!mci.send("open \"" + name + "\" alias " + alias, kReturnLength)) return false;
+    if (!mci.send("open \"" + file + "\" alias " + alias, kReturnLength)) {
+        // Some drivers cannot take every long name; the short one is the fallback, where the
+        // volume keeps short names at all.
+        std::string shortName(file.size() + 1, ' ');
+        const std::uint32_t n = kernel.getShortPathName(file, shortName);
+        if (n == 0 || n >= shortName.size()) return false;
+        shortName.resize(n);
+        if (shortName == file || !mci.send("open \"" + shortName + "\" alias " + alias, kReturnLength)) return false;
+    }
     // The time display needs milliseconds; the seek bar only takes shares, so any unit serves it.
     mci.send("set " + alias + " time format milliseconds", 0);
+    if (from > 0) return playFrom(mci, from, alias);
     return mci.send("play " + alias, kReturnLength).has_value();
 }
 
 void mediaSeek(MciPort& mci, std::int32_t position, const std::string& alias) {
-    const std::int32_t length = mediaLength(mci, alias);
-    if (position > length) position = length;
     ReturnBuffer buffer;
     buffer.send(mci, "status " + alias + " mode");
     if (buffer.startsWith("playing")) buffer.send(mci, "stop " + alias);
-    buffer.send(mci, "seek " + alias + " to " + std::to_string(position), 0);
-    buffer.send(mci, "play " + alias);
+    playFrom(mci, position, alias);
 }
 
 }  // namespace orvel::player

@@ -4,6 +4,7 @@
 
 #include "dialogs.hpp"
 #include "drawing.hpp"
+#include "m3u.hpp"
 #include "ports.hpp"
 #include "random.hpp"
 
@@ -14,8 +15,9 @@
 
 namespace orvel::player {
 
-// Rows a playlist may hold: `clist` counts them in 16 bits.
-inline constexpr std::size_t kMaxPlaylistEntries = 32767;
+// Rows a playlist may hold: far beyond any list a person keeps, yet a bound on what a file of
+// short lines can make the list box hold. Entries past it are counted and the user told.
+inline constexpr std::size_t kMaxPlaylistEntries = 200000;
 // A playlist file larger than this is treated as one that cannot be opened.
 inline constexpr std::size_t kMaxPlaylistFileBytes = 64u * 1024 * 1024;
 
@@ -30,12 +32,14 @@ std::string formatPlayTime(std::int64_t milliseconds);
 // Whether a file's extension is one the open dialog's sound filter offers (playlists aside):
 // what a dropped folder contributes.
 bool isSoundFile(const std::string& path);
+// ".m3u" or ".m3u8", in any case.
+bool isPlaylistFile(const std::string& path);
 
 struct PlayerState {
     std::int16_t levelsPosition = 0;
     bool bIgnore = false;
     bool bRandom = false;
-    std::int16_t clist = 0;
+    std::int32_t clist = 0;  // 32 bits: the list holds more than 32,767 entries
     std::string currentMp3;
     std::int16_t mp3x = 0;
     std::int16_t mp3y = 0;
@@ -126,13 +130,16 @@ public:
     // Operations of the window.
     void playSong(const std::string& file);
     void stopMusic();
+    // Replaces the list by the file's entries; a file that cannot be read leaves the list as it
+    // was and says so in a box.
     void openWinampPlaylist(const std::string& file);
-    // Appends the files in order, then selects and plays the first of them.
+    // Appends the files in order (each made absolute), then selects and plays the first of them.
     void addFiles(const std::vector<std::string>& paths);
     // What was dropped on the window: files as they are, a folder's sound files in name order, a
     // playlist's entries; all appended, the first played.
     void dropFiles(const std::vector<std::string>& paths);
-    // False when the file could not be written; the old file is then untouched.
+    // False when the file could not be written, or the user would not replace the file a
+    // shortened list came from; the old file is then untouched.
     bool saveWinampPlaylist(const std::string& path);
     void showPosition(std::int32_t percent);
     void showPlayTime(std::int32_t ignored, const std::string& text);
@@ -155,7 +162,15 @@ private:
     bool soundsNow();
     void playPath(const std::string& path);
     void clearRows();
-    bool addEntry(std::string path, std::string row);
+    bool addEntry(std::string path, std::string row, std::string info = {});
+    std::string absolute(const std::string& path);
+    // The playlist file's entries, at most what the list has room for; std::nullopt (and the
+    // user told why) when it cannot be read. `leftOut` counts the entries past the room.
+    std::optional<std::vector<M3uEntry>> readPlaylist(const std::string& file, std::size_t room, std::size_t& leftOut);
+    // The files to add for what was chosen or dropped: a playlist's entries in its place.
+    void appendExpanded(const std::string& path, std::vector<M3uEntry>& out);
+    void addEntries(std::vector<M3uEntry> entries, bool start);
+    void startOpened(const std::string& path);
     void raise(unsigned change) { changes_ |= change; }
 
     Ports ports_;
@@ -165,6 +180,11 @@ private:
     bool mciArmed_ = false;       // an MCI file was started: its end advances the playlist
     int messageTicks_ = 0;        // ticks the cannot-play text stays
     std::int32_t engineSeconds_ = 0;  // the engine's time where the library cannot tell it
+    std::vector<std::string> entryInfo_;  // each entry's "#EXTINF" line, beside `playlistPaths`
+    // The playlist file the list came from without all of its entries: Save asks before
+    // writing the shorter list over it.
+    std::string shortenedSource_;
+    std::size_t shortenedBy_ = 0;
 };
 
 }  // namespace orvel::player

@@ -1,6 +1,7 @@
 // The playlist: navigation, the random switch, and filling, loading and saving it.
 #include "player.hpp"
 
+#include "encoding.hpp"
 #include "m3u.hpp"
 #include "media.hpp"
 #include "paths.hpp"
@@ -13,8 +14,8 @@ namespace {
 const std::string kAlias(kDeviceAlias);
 
 constexpr const char* kSoundFilter =
-    "Sound Files|*.m3u;*.mid;*.midi;*.wav;*.mod;*.s3m;*.it;*.xm;*.mp3;*.mp1;*.mp2;*.669;*.amf;*.ams;*.dbm;"
-    "*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow|Winamp Playlist (*.m3u)|*.m3u|"
+    "Sound Files|*.m3u;*.m3u8;*.mid;*.midi;*.wav;*.mod;*.s3m;*.it;*.xm;*.mp3;*.mp1;*.mp2;*.669;*.amf;*.ams;*.dbm;"
+    "*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow|Winamp Playlist (*.m3u, *.m3u8)|*.m3u;*.m3u8|"
     "MIDI Sequence (*.mid)|*.mid;*.midi|MPEG (*.mp3, *.mp2, *.mp1)|*.mp1;*.mp2;*.mp3|WAV Waveform Audio(*.wav)|"
     "*.wav|ProTracker Module (*.mod)|*.mod|UNIS 669 Composer (*.669)|*.669|Asylum/DSMI (*.amf)|*.amf|"
     "Velvet Studio (*.ams)|*.ams|DigiBooster Pro (*.dbm)|*.dbm|DSIK Internal (*.dsm)|*.dsm|"
@@ -23,7 +24,7 @@ constexpr const char* kSoundFilter =
     "OktaLyser (*.okt)|*.okt|PolyTracker (*.ptm)|*.ptm|ScreamTracker III (*.s3m)|*.s3m|"
     "ScreamTracker II (*.stm)|*.stm|UltraTracker (*.ult)|*.ult|Unreal Music (*.umx)|*.umx|"
     "Grave Composer (*.wow)|*.wow|FastTracker (*.xm)|*.xm|All files(*.*)|*.*";
-constexpr const char* kPlaylistFilter = "Winamp Playlist (*.m3u)|*.m3u|All files(*.*)|*.*";
+constexpr const char* kPlaylistFilter = "Winamp Playlist (*.m3u, *.m3u8)|*.m3u;*.m3u8|All files(*.*)|*.*";
 
 std::string upper(std::string s) {
     for (char& c : s) {
@@ -33,6 +34,11 @@ std::string upper(std::string s) {
 }
 
 }  // namespace
+
+bool isPlaylistFile(const std::string& path) {
+    const std::string ext = upper(pathExtension(path));
+    return ext == "M3U" || ext == "M3U8";
+}
 
 bool isSoundFile(const std::string& path) {
     // The patterns of the sound filter's first entry, "*.m3u;*.mid;...", between its first two bars.
@@ -44,7 +50,7 @@ bool isSoundFile(const std::string& path) {
             std::size_t end = filter.find(';', at);
             if (end == std::string::npos || end > to) end = to;
             const std::string ext = filter.substr(at + 2, end - at - 2);  // after "*."
-            if (ext != "m3u") out.push_back(upper(ext));
+            if (ext != "m3u" && ext != "m3u8") out.push_back(upper(ext));
             at = end + 1;
         }
         return out;
@@ -127,38 +133,118 @@ void Player::clearRows() {
     controls.rows.clear();
     controls.selectedRow = -1;
     state.playlistPaths.clear();
+    entryInfo_.clear();
     state.clist = 0;
     raise(kRowsReset | kSelection);
 }
 
-bool Player::addEntry(std::string path, std::string row) {
+bool Player::addEntry(std::string path, std::string row, std::string info) {
     if (controls.rows.size() >= kMaxPlaylistEntries) return false;
     controls.rows.push_back(std::move(row));
     state.playlistPaths.push_back(std::move(path));
-    state.clist = static_cast<std::int16_t>(controls.rows.size());
+    entryInfo_.push_back(std::move(info));
+    state.clist = static_cast<std::int32_t>(controls.rows.size());
     raise(kRowsAdded);
     return true;
 }
 
-void Player::newPlaylist() { clearRows(); }
+// Relative paths would mean something else once the current folder changes, and a saved list
+// would no longer read back the same.
+std::string Player::absolute(const std::string& path) {
+    if (path.empty()) return path;
+    return ports_.kernel.fullPathName(path).value_or(path);
+}
+
+void Player::newPlaylist() {
+    clearRows();
+    shortenedSource_.clear();
+}
+
+std::optional<std::vector<M3uEntry>> Player::readPlaylist(const std::string& file, std::size_t room,
+                                                          std::size_t& leftOut) {
+    leftOut = 0;
+    const std::optional<std::string> bytes = ports_.files.readFile(file, kMaxPlaylistFileBytes);
+    if (!bytes) {
+        std::string reason = ports_.files.readError();
+        if (reason.empty()) reason = "The file cannot be read.";
+        ports_.dialogs.tell("The playlist cannot be opened:\n" + file + "\n\n" + reason);
+        return std::nullopt;
+    }
+    std::string converted;
+    const std::string_view text = playlistText(*bytes, file, ports_.kernel, converted);
+    std::vector<M3uEntry> entries = readM3u(text, file, room);
+    if (entries.size() == room) leftOut = countM3uEntries(text) - room;
+    return entries;
+}
+
+void Player::appendExpanded(const std::string& given, std::vector<M3uEntry>& out) {
+    if (given.empty()) return;
+    const std::string path = absolute(given);
+    if (std::optional<std::vector<std::string>> names = ports_.files.listFolder(path)) {
+        std::sort(names->begin(), names->end(),
+                  [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
+        const bool separated = path.back() == '\\' || path.back() == '/';
+        for (const std::string& name : *names)
+            if (isSoundFile(name)) out.push_back({path + (separated ? "" : "\\") + name, name, {}});
+    } else if (isPlaylistFile(path)) {
+        std::size_t leftOut = 0;
+        if (std::optional<std::vector<M3uEntry>> entries = readPlaylist(path, kMaxPlaylistEntries, leftOut))
+            for (M3uEntry& entry : *entries) out.push_back(std::move(entry));
+    } else {
+        out.push_back({path, pathFileName(path), {}});
+    }
+}
+
+// Appends what fits and tells how many did not; with `start`, selects and plays the first.
+void Player::addEntries(std::vector<M3uEntry> entries, bool start) {
+    int first = -1;
+    std::size_t added = 0;
+    for (M3uEntry& entry : entries) {
+        if (!addEntry(std::move(entry.path), std::move(entry.row), std::move(entry.info))) break;
+        if (first == -1) first = static_cast<int>(controls.rows.size()) - 1;
+        ++added;
+    }
+    if (added < entries.size())
+        ports_.dialogs.tell("The list is full (" + std::to_string(kMaxPlaylistEntries) + " entries): " +
+                            std::to_string(entries.size() - added) + " of the files were not added.");
+    if (start) startList(first);
+}
 
 void Player::open() {
-    FileDialogRequest request{"Select Filename", kSoundFilter, "mp3", "", "", ""};
-    if (!openFileDialog(ports_.dialogs, request)) return;
-    const std::string path = request.fileName;
-    if (upper(pathExtension(request.fileTitle)) == "M3U") {
-        openWinampPlaylist(path);
+    FileDialogRequest request;
+    request.title = "Select Filename";
+    request.filter = kSoundFilter;
+    request.defaultExt = "mp3";
+    request.flags = kOfnExplorer | kOfnAllowMultiSelect | kOfnHideReadOnly | kOfnFileMustExist | kOfnNoChangeDir;
+    request.fileBufferSize = kLongFileBuffer;
+    if (!openFileDialog(ports_.dialogs, request) || request.fileNames.empty()) return;
+    if (request.fileNames.size() == 1 && isPlaylistFile(request.fileNames[0])) {
+        openWinampPlaylist(request.fileNames[0]);
         return;
     }
-    if (addEntry(path, pathFileName(path))) selectRow(static_cast<int>(controls.rows.size()) - 1);
-    // Started here, not through Play: the other back-end and the flags are left as they are.
+    std::vector<M3uEntry> entries;
+    for (const std::string& path : request.fileNames) appendExpanded(path, entries);
+    if (entries.empty()) return;
+    const std::size_t firstRow = controls.rows.size();
+    const std::string first = entries.front().path;
+    addEntries(std::move(entries), false);
+    if (firstRow < controls.rows.size()) selectRow(static_cast<int>(firstRow));
+    startOpened(first);
+}
+
+// Open starts the file itself, on its own back-end, and ends any pause: the tick, a seek and
+// Play then act on what now plays.
+void Player::startOpened(const std::string& path) {
+    state.orvelIsPaused = false;
     bool started = false;
     if (isMciFormat(path)) {
         mediaStop(ports_.mci, kAlias);
         started = mediaPlayFile(ports_.mci, ports_.kernel, path, kAlias);
         mciArmed_ = started;
     } else {
+        mciArmed_ = false;
         started = ports_.engine.play(state.bkgDevice, path, 1, 0).value_or(false);
+        state.modPlaying = started;
     }
     state.currentMp3 = path;
     engineSeconds_ = 0;
@@ -167,45 +253,40 @@ void Player::open() {
 }
 
 void Player::addFiles(const std::vector<std::string>& paths) {
-    int first = -1;
-    for (const std::string& path : paths) {
-        if (path.empty()) continue;
-        if (!addEntry(path, pathFileName(path))) break;
-        if (first == -1) first = static_cast<int>(controls.rows.size()) - 1;
-    }
-    startList(first);
+    std::vector<M3uEntry> entries;
+    for (const std::string& path : paths)
+        if (!path.empty()) entries.push_back({absolute(path), pathFileName(path), {}});
+    addEntries(std::move(entries), true);
 }
 
 void Player::dropFiles(const std::vector<std::string>& paths) {
-    std::vector<std::string> files;
-    for (const std::string& path : paths) {
-        if (std::optional<std::vector<std::string>> names = ports_.files.listFolder(path)) {
-            std::sort(names->begin(), names->end(),
-                      [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
-            const bool separated = !path.empty() && (path.back() == '\\' || path.back() == '/');
-            for (const std::string& name : *names)
-                if (isSoundFile(name)) files.push_back(path + (separated ? "" : "\\") + name);
-        } else if (upper(pathExtension(path)) == "M3U") {
-            const std::optional<std::string> content = ports_.files.readFile(path, kMaxPlaylistFileBytes);
-            if (!content) continue;
-            for (M3uEntry& entry : readM3u(*content, path, kMaxPlaylistEntries)) files.push_back(std::move(entry.path));
-        } else {
-            files.push_back(path);
-        }
-    }
-    addFiles(files);
+    std::vector<M3uEntry> entries;
+    for (const std::string& path : paths) appendExpanded(path, entries);
+    addEntries(std::move(entries), true);
 }
 
 void Player::savePlaylist() {
-    FileDialogRequest request{"Select Filename", kPlaylistFilter, "m3u", "", "", ""};
-    if (!openFileDialog(ports_.dialogs, request)) return;
+    FileDialogRequest request;
+    request.title = "Select Filename";
+    request.filter = kPlaylistFilter;
+    request.defaultExt = "m3u";
+    request.flags = kOfnExplorer | kOfnOverwritePrompt | kOfnHideReadOnly | kOfnPathMustExist | kOfnNoChangeDir;
+    request.fileBufferSize = kLongFileBuffer;
+    if (!saveFileDialog(ports_.dialogs, request) || request.fileName.empty()) return;
     saveWinampPlaylist(request.fileName);
 }
 
-bool Player::saveWinampPlaylist(const std::string& path) {
+bool Player::saveWinampPlaylist(const std::string& given) {
+    const std::string path = absolute(given);
+    if (!shortenedSource_.empty() && upper(path) == upper(shortenedSource_) &&
+        !ports_.dialogs.ask(path + "\n\nThis list holds only part of that playlist: " + std::to_string(shortenedBy_) +
+                            " of its entries were left out when it was opened, and saving over it loses them.\n\n"
+                            "Replace it with the shorter list?"))
+        return false;
+    const std::string bytes = playlistBytes(writeM3u(state.playlistPaths, entryInfo_), path, ports_.kernel);
     // Written beside the target and put in its place in one step, so a failure never leaves
     // the old playlist half overwritten.
-    const std::optional<std::string> temp = ports_.files.writeTempBeside(path, writeM3u(state.playlistPaths));
+    const std::optional<std::string> temp = ports_.files.writeTempBeside(path, bytes);
     if (!temp) return false;
     if (!ports_.files.replaceWith(*temp, path)) {
         ports_.files.remove(*temp);
@@ -214,14 +295,22 @@ bool Player::saveWinampPlaylist(const std::string& path) {
     return true;
 }
 
-void Player::openWinampPlaylist(const std::string& file) {
+void Player::openWinampPlaylist(const std::string& given) {
+    const std::string file = absolute(given);
+    std::size_t leftOut = 0;
+    std::optional<std::vector<M3uEntry>> entries = readPlaylist(file, kMaxPlaylistEntries, leftOut);
+    if (!entries) return;
     clearRows();
-    const std::optional<std::string> content = ports_.files.readFile(file, kMaxPlaylistFileBytes);
-    if (!content) return;
-    std::vector<M3uEntry> entries = readM3u(*content, file, kMaxPlaylistEntries);
-    controls.rows.reserve(entries.size());
-    state.playlistPaths.reserve(entries.size());
-    for (M3uEntry& entry : entries) addEntry(std::move(entry.path), std::move(entry.row));
+    controls.rows.reserve(entries->size());
+    state.playlistPaths.reserve(entries->size());
+    entryInfo_.reserve(entries->size());
+    for (M3uEntry& entry : *entries) addEntry(std::move(entry.path), std::move(entry.row), std::move(entry.info));
+    shortenedSource_ = leftOut > 0 ? file : std::string();
+    shortenedBy_ = leftOut;
+    if (leftOut > 0)
+        ports_.dialogs.tell(file + "\n\nThe playlist holds " + std::to_string(entries->size() + leftOut) +
+                            " entries; the list takes " + std::to_string(kMaxPlaylistEntries) + ", so " +
+                            std::to_string(leftOut) + " were left out.");
 }
 
 }  // namespace orvel::player

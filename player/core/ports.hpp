@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvel::player {
@@ -44,9 +45,9 @@ public:
     virtual std::optional<std::int32_t> getPositionMs(std::int32_t) { return std::nullopt; }
 };
 
-// The open-file-name record as the core fills it (the ANSI form). The shell adds the owner
-// window and its instance handle, makes the two buffers of 256 NUL characters, and passes an
-// empty `initialDir`, `title` or `defaultExt` as a null pointer.
+// The open-file-name record as the core fills it. The shell adds the owner window and its
+// instance handle, makes the two buffers of the sizes given (NUL-filled), and passes an empty
+// `initialDir`, `title` or `defaultExt` as a null pointer.
 struct OpenFileNameRecord {
     std::uint32_t structSize = 76;
     std::string filter;  // NUL-separated texts ending with two NULs (see dialogs.hpp)
@@ -60,7 +61,7 @@ struct OpenFileNameRecord {
 };
 
 // What a file dialog leaves behind: the call's result and both buffers as they are after it
-// (up to 256 characters each, NUL-padded or not).
+// (NULs inside included: a choice of several files is the folder and each name, NUL-separated).
 struct FileDialogAnswer {
     bool confirmed = false;
     std::string fileBuffer;
@@ -81,7 +82,8 @@ struct ChooseColorAnswer {
     std::array<std::uint32_t, 16> customColors{};
 };
 
-// The common dialogs; each is modal to the player window and returns when it has closed.
+// The common dialogs and message boxes; each is modal to the player window and returns when it
+// has closed.
 class DialogPort {
 public:
     virtual ~DialogPort() = default;
@@ -89,6 +91,10 @@ public:
     virtual FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) = 0;
     // std::nullopt on cancel or failure.
     virtual std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) = 0;
+    // A box with the text and an OK button.
+    virtual void tell(const std::string& text) = 0;
+    // A box with the text and Yes/No; true for Yes only (a box that cannot be shown is a No).
+    virtual bool ask(const std::string& text) = 0;
 };
 
 // Kernel calls of the path helpers and of the MCI layer, ANSI forms.
@@ -107,6 +113,13 @@ public:
     // `root` is a drive's first three characters, such as "D:\".
     virtual bool setCurrentDrive(const std::string& root) = 0;
     virtual bool setCurrentFolder(const std::string& path) = 0;
+    // The path made absolute against the process's current folder and drive; std::nullopt
+    // when it cannot be.
+    virtual std::optional<std::string> fullPathName(const std::string& path) = 0;
+    // Text in the system's ANSI code page to UTF-8, and back; back is std::nullopt when some
+    // character has no form in that code page.
+    virtual std::string ansiToUtf8(std::string_view ansi) = 0;
+    virtual std::optional<std::string> utf8ToAnsi(std::string_view utf8) = 0;
 };
 
 // Whole-file access for playlist files.
@@ -116,6 +129,8 @@ public:
     // The file's bytes; std::nullopt when it cannot be opened or read, or holds more than
     // `maxBytes` bytes.
     virtual std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) = 0;
+    // Why the last readFile answered std::nullopt, in words for the user.
+    virtual std::string readError() { return {}; }
     // Writes `content` to a new file in the folder of `target` and returns its path; on failure
     // std::nullopt, with nothing left behind.
     virtual std::optional<std::string> writeTempBeside(const std::string& target, const std::string& content) = 0;

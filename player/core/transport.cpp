@@ -146,8 +146,8 @@ bool Player::playCurrent() {
 bool Player::resume() {
     state.orvelIsPaused = false;
     if (isMciFormat(state.pausedFile)) {
-        const bool started = mediaPlayFile(ports_.mci, ports_.kernel, state.pausedFile, kAlias);
-        mediaSeek(ports_.mci, state.pausedPosition, kAlias);
+        // Opened and started at the saved place in one go: nothing is heard from the start first.
+        const bool started = mediaPlayFile(ports_.mci, ports_.kernel, state.pausedFile, kAlias, state.pausedPosition);
         mciArmed_ = started;
         return started;
     }

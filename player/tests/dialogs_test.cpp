@@ -18,7 +18,7 @@ TEST(Dialogs, FilterBecomesNulSeparatedTextsEndedByAnEmptyOne) {
 }
 
 TEST(Dialogs, RecordCarriesTheRequestAndTheFixedValues) {
-    const FileDialogRequest request{"Pick", "A|*.a", "mp3", "C:\\start", "ignored", "ignored"};
+    const FileDialogRequest request{"Pick", "A|*.a", "mp3", "C:\\start", "ignored", "ignored", 0, 255, {}};
     const OpenFileNameRecord r = openFileNameRecord(request);
     EXPECT_EQ(r.structSize, 76u);
     EXPECT_EQ(r.filterIndex, 1u);
@@ -51,13 +51,39 @@ TEST(Dialogs, FileDialogResults) {
         for (const bool save : {false, true}) {
             FakeDialogs dialogs;
             dialogs.answers.push_back(c.answer);
-            FileDialogRequest request{"T", "F|*", "", "", "old", "old"};
+            FileDialogRequest request{"T", "F|*", "", "", "old", "old", 0, 255, {}};
             EXPECT_EQ(save ? saveFileDialog(dialogs, request) : openFileDialog(dialogs, request), c.result);
             const std::string expectedName = std::string(c.name) == "buffer without NUL" ? std::string(256, 'a')
                                                                                          : c.fileName;
             EXPECT_EQ(request.fileName, expectedName);
             EXPECT_EQ(request.fileTitle, c.fileTitle);
         }
+    }
+}
+
+TEST(Dialogs, ChosenFilesFromOneOrSeveral) {
+    struct Case {
+        const char* name;
+        std::string buffer;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"one file", std::string("C:\\a\\b.mp3\0\0", 12), {"C:\\a\\b.mp3"}},
+        {"several", std::string("C:\\a\0x.mp3\0y.mod\0\0", 19), {"C:\\a\\x.mp3", "C:\\a\\y.mod"}},
+        {"several at a drive's root", std::string("D:\\\0x.mp3\0y.mod\0\0", 18), {"D:\\x.mp3", "D:\\y.mod"}},
+        {"a long path", "C:\\" + std::string(5000, 'n') + ".mp3" + std::string(3, '\0'),
+         {"C:\\" + std::string(5000, 'n') + ".mp3"}},
+        {"empty", std::string(10, '\0'), {}},
+        {"no NUL at all", "C:\\x", {"C:\\x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(chosenFiles(c.buffer), c.files);
+        FakeDialogs dialogs;
+        dialogs.answers.push_back({true, c.buffer, ""});
+        FileDialogRequest request{"T", "F|*", "", "", "", "", 0, 255, {}};
+        openFileDialog(dialogs, request);
+        EXPECT_EQ(request.fileNames, c.files);
     }
 }
 

@@ -31,6 +31,9 @@ public:
     };
 
     std::map<std::string, std::int32_t> files;  // openable names -> length
+    // As Wine's MPEG driver: "seek" fails (error 277) and "stop" puts the position back to 0.
+    bool seekFails = false;
+    bool stopRewinds = false;
     std::map<std::string, Device> devices;      // alias -> device
     // alias -> the time format set; lengths in `files` are taken to be milliseconds
     std::map<std::string, std::string> timeFormats;
@@ -83,6 +86,13 @@ private:
         return w;
     }
 
+    static std::optional<std::int32_t> number(const std::string& text) {
+        std::int32_t n = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+        return n;
+    }
+
     std::optional<std::string> answer(const std::string& command) {
         const std::vector<std::string> w = words(command);
         if (w.size() == 4 && w[0] == "open" && w[2] == "alias") {
@@ -102,8 +112,16 @@ private:
             d.mode = d.position < d.length ? "playing" : "stopped";
             return "";
         }
+        if (w.size() == 4 && w[0] == "play" && w[2] == "from") {
+            const std::optional<std::int32_t> from = number(w[3]);
+            if (!from || *from < 0 || *from > d.length) return std::nullopt;
+            d.position = *from;
+            d.mode = d.position < d.length ? "playing" : "stopped";
+            return "";
+        }
         if (w.size() == 2 && w[0] == "stop") {
             d.mode = "stopped";
+            if (stopRewinds) d.position = 0;
             return "";
         }
         if (w.size() == 2 && w[0] == "pause") {
@@ -115,10 +133,9 @@ private:
             return "";
         }
         if (w.size() == 4 && w[0] == "seek" && w[2] == "to") {
-            std::int32_t to = 0;
-            const auto [end, error] = std::from_chars(w[3].data(), w[3].data() + w[3].size(), to);
-            if (error != std::errc() || to < 0 || to > d.length) return std::nullopt;
-            d.position = to;
+            const std::optional<std::int32_t> to = number(w[3]);
+            if (seekFails || !to || *to < 0 || *to > d.length) return std::nullopt;
+            d.position = *to;
             d.mode = "stopped";
             return "";
         }
@@ -205,6 +222,9 @@ class FakeDialogs : public DialogPort {
 public:
     std::deque<FileDialogAnswer> answers;  // empty: cancel
     std::vector<OpenFileNameRecord> shown;
+    std::vector<std::string> saveShown;  // the titles of the save dialogs among `shown`
+    std::vector<std::string> told;       // each box's text, asked or told
+    std::deque<bool> replies;            // answers to `ask`; empty: No
     std::deque<std::optional<ChooseColorAnswer>> colorAnswers;
     std::vector<ChooseColorRecord> colorShown;
 
@@ -212,9 +232,27 @@ public:
         const auto slash = path.find_last_of("\\/");
         answers.push_back({true, path, slash == std::string::npos ? path : path.substr(slash + 1)});
     }
+    // Several files at once, as the explorer-style dialog hands them back.
+    void chooseSeveral(const std::string& folder, const std::vector<std::string>& names) {
+        std::string buffer = folder;
+        for (const std::string& n : names) buffer += std::string(1, '\0') + n;
+        buffer.append(2, '\0');
+        answers.push_back({true, buffer, ""});
+    }
 
     FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) override { return next(record); }
-    FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) override { return next(record); }
+    FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) override {
+        saveShown.push_back(record.title);
+        return next(record);
+    }
+    void tell(const std::string& text) override { told.push_back(text); }
+    bool ask(const std::string& text) override {
+        told.push_back(text);
+        if (replies.empty()) return false;
+        const bool yes = replies.front();
+        replies.pop_front();
+        return yes;
+    }
     std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) override {
         colorShown.push_back(record);
         if (colorAnswers.empty()) return std::nullopt;
@@ -233,10 +271,12 @@ private:
     }
 };
 
-// Short names by table; a path not in it does not exist.
+// Short names by table; a path not in it does not exist. The ANSI code page is Latin-1 and the
+// current folder `currentFolder`.
 class FakeKernel : public KernelPort {
 public:
     std::map<std::string, std::string> shortNames;
+    std::string currentFolder = "C:\\start\\";
     std::set<std::string> readable;
     std::optional<std::string> temp, windows, system;  // std::nullopt: the call fails
     std::vector<std::string> calls;
@@ -258,6 +298,41 @@ public:
         calls.push_back("folder " + path);
         return true;
     }
+    std::optional<std::string> fullPathName(const std::string& path) override {
+        if (path.size() >= 2 && path[1] == ':') return path;
+        if (!path.empty() && (path[0] == '\\' || path[0] == '/')) {
+            if (path.size() >= 2 && (path[1] == '\\' || path[1] == '/')) return path;
+            return currentFolder.substr(0, 2) + path;
+        }
+        return currentFolder + path;
+    }
+    std::string ansiToUtf8(std::string_view ansi) override {
+        std::string out;
+        for (const char ch : ansi) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c < 0x80) {
+                out += ch;
+            } else {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+    std::optional<std::string> utf8ToAnsi(std::string_view utf8) override {
+        std::string out;
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            if (c < 0x80) {
+                out += utf8[i];
+            } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+                out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            } else {
+                return std::nullopt;  // past U+00FF: no Latin-1 form
+            }
+        }
+        return out;
+    }
 
 private:
     // As the kernel does: the text and a NUL when they fit, else the size needed.
@@ -277,12 +352,19 @@ public:
     std::vector<std::size_t> readLimits;
     int temps = 0;
 
+    std::set<std::string> locked;  // files that exist but cannot be read
+    std::string lastError;
     std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override {
         readLimits.push_back(maxBytes);
         const auto it = files.find(path);
-        if (it == files.end() || it->second.size() > maxBytes) return std::nullopt;
+        lastError = it == files.end()           ? "The file does not exist."
+                    : locked.count(path)        ? "The file is in use."
+                    : it->second.size() > maxBytes ? "The file is too large."
+                                                   : "";
+        if (!lastError.empty()) return std::nullopt;
         return it->second;
     }
+    std::string readError() override { return lastError; }
     std::optional<std::string> writeTempBeside(const std::string& target, const std::string& content) override {
         if (failWrite) return std::nullopt;
         std::string temp = target + ".tmp" + std::to_string(++temps);

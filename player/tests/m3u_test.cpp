@@ -40,10 +40,11 @@ TEST(M3u, ReadsEntriesPathsAndRows) {
          {"D:\\a.mp3"}, {"a.mp3"}},
         {"bare names take the playlist's folder", "song.mp3\r\ntune.xm\r\n",
          {"C:\\lists\\song.mp3", "C:\\lists\\tune.xm"}, {"song.mp3", "tune.xm"}},
-        {"slash paths kept", "D:/music/a.wav\r\n/srv/b.mid\r\n", {"D:/music/a.wav", "/srv/b.mid"},
+        {"slash paths kept", "D:/music/a.wav\r\n/srv/b.mid\r\n", {"D:/music/a.wav", "C:/srv/b.mid"},
          {"a.wav", "b.mid"}},
-        {"server and root paths kept", "\\\\box\\share\\a.mp3\r\n\\music\\b.mp3\r\n",
-         {"\\\\box\\share\\a.mp3", "\\music\\b.mp3"}, {"a.mp3", "b.mp3"}},
+        {"server paths kept, root paths on the playlist's drive",
+         "\\\\box\\share\\a.mp3\r\n\\music\\b.mp3\r\n", {"\\\\box\\share\\a.mp3", "C:\\music\\b.mp3"},
+         {"a.mp3", "b.mp3"}},
         {"relative folders are the playlist's", "sub\\a.mod\r\n..\\b.mp3\r\nx/y.wav\r\n",
          {"C:\\lists\\sub\\a.mod", "C:\\lists\\..\\b.mp3", "C:\\lists\\x/y.wav"}, {"a.mod", "b.mp3", "y.wav"}},
         {"a drive without a separator is a bare name", "E:song.mp3\r\n", {"C:\\lists\\E:song.mp3"},
@@ -52,7 +53,7 @@ TEST(M3u, ReadsEntriesPathsAndRows) {
          {"C:\\lists\\a.mp3", "C:\\lists\\", "C:\\lists\\", "C:\\lists\\b.mp3"}, {"a.mp3", "", "", "b.mp3"}},
         {"nothing trimmed", " a.mp3 \r\n", {"C:\\lists\\ a.mp3 "}, {" a.mp3 "}},
         {"empty file", "", {}, {}},
-        {"only separators", "\\\r\n/\r\n\\\\//\r\n", {"\\", "/", "\\\\//"}, {"", "", ""}},
+        {"only separators", "\\\r\n/\r\n\\\\//\r\n", {"C:\\", "C:/", "\\\\//"}, {"", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

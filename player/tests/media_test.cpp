@@ -25,66 +25,74 @@ struct ScriptedMci : MciPort {
 
 const std::string kAlias = "defDevice";
 
-TEST(Media, PlayFileSendsCloseOpenPlayWithTheQuotedShortName) {
-    FakeMci mci;
-    FakeKernel kernel;
-    kernel.shortNames["C:\\My Music Folder\\a b.mp3"] = "C:\\MYMUSI~1\\AB~1.MP3";
-    mci.files["C:\\MYMUSI~1\\AB~1.MP3"] = 500;
-    EXPECT_TRUE(mediaPlayFile(mci, kernel, "C:\\My Music Folder\\a b.mp3", kAlias));
-    EXPECT_EQ(mci.sent, (std::vector<SentCommand>{{"close defDevice", 255},
-                                                  {"open \"C:\\MYMUSI~1\\AB~1.MP3\" alias defDevice", 255},
-                                                  {"set defDevice time format milliseconds", 0},
-                                                  {"play defDevice", 255}}));
-    EXPECT_EQ(mci.timeFormats[kAlias], "milliseconds");
-}
-
-TEST(Media, PlayFileThatCannotBeOpenedOrPlayedSaysSo) {
-    FakeMci mci;
-    FakeKernel kernel;
-    kernel.shortNames["C:\\gone.wav"] = "C:\\gone.wav";
-    EXPECT_FALSE(mediaPlayFile(mci, kernel, "C:\\gone.wav", kAlias));
-    EXPECT_EQ(mci.sent.back().command, "open \"C:\\gone.wav\" alias defDevice");
-    EXPECT_EQ(mci.device(), nullptr);
-}
-
-TEST(Media, PlayFileNameChoice) {
+TEST(Media, PlayFileOpensTheFullQuotedNameAndTheShortOneOnlyWhereThatFails) {
+    const std::string path = "C:\\My Music Folder\\\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3";
+    const std::string shortName = "C:\\MYMUSI~1\\9F4C~1.MP3";
     struct Case {
         const char* name;
-        std::optional<std::string> shortName;  // std::nullopt: the file does not exist
-        std::string opened;
+        std::optional<std::string> opens;      // the name MCI can open, if any
+        std::optional<std::string> shortForm;  // std::nullopt: the volume keeps no short names
+        bool played;
+        std::vector<SentCommand> sent;
     };
-    const std::string path = "C:\\Long Folder\\x.wav";
+    const SentCommand close{"close defDevice", 255}, openFull{"open \"" + path + "\" alias defDevice", 255},
+        openShort{"open \"" + shortName + "\" alias defDevice", 255},
+        setFormat{"set defDevice time format milliseconds", 0}, play{"play defDevice", 255};
     const Case cases[] = {
-        {"short form used", std::string("C:\\LONGFO~1\\x.wav"), "C:\\LONGFO~1\\x.wav"},
-        {"same length", path, path},
-        {"short form longer than the path is not used", std::string("C:\\Long Folder Name~1\\x.wav"), path},
-        {"missing file opens an empty name", std::nullopt, ""},
+        {"the full name opens", path, shortName, true, {close, openFull, setFormat, play}},
+        {"only the short name opens", shortName, shortName, true, {close, openFull, openShort, setFormat, play}},
+        {"neither opens", std::nullopt, shortName, false, {close, openFull, openShort}},
+        {"no short name to fall back on", std::nullopt, std::nullopt, false, {close, openFull}},
+        {"the short name is the full one", std::nullopt, path, false, {close, openFull}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeMci mci;
         FakeKernel kernel;
-        if (c.shortName) kernel.shortNames[path] = *c.shortName;
-        mediaPlayFile(mci, kernel, path, kAlias);
-        ASSERT_EQ(mci.sent.size(), 2u);  // nothing opens in the simulator: no set, no play
-        EXPECT_EQ(mci.sent[1].command, "open \"" + c.opened + "\" alias defDevice");
+        if (c.shortForm) kernel.shortNames[path] = *c.shortForm;
+        if (c.opens) mci.files[*c.opens] = 500;
+        EXPECT_EQ(mediaPlayFile(mci, kernel, path, kAlias), c.played);
+        EXPECT_EQ(mci.sent, c.sent);
+        EXPECT_EQ(mci.device() != nullptr, c.played);
+        if (c.played) EXPECT_EQ(mci.timeFormats[kAlias], "milliseconds");
     }
 }
 
-TEST(Media, StopClosesOnlyADeviceThatEndsUpStopped) {
+TEST(Media, PlayFileFromAPlaceStartsThereInOneCommand) {
+    struct Case {
+        std::int32_t from;
+        std::string play;
+        std::int32_t position;
+    };
+    const Case cases[] = {{300, "play defDevice from 300", 300}, {5000, "play defDevice from 800", 800}};
+    for (const bool wineMpeg : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.from);
+            FakeMci mci;
+            mci.seekFails = mci.stopRewinds = wineMpeg;
+            FakeKernel kernel;
+            mci.files["C:\\a.mp3"] = 800;
+            mediaPlayFile(mci, kernel, "C:\\a.mp3", kAlias, c.from);
+            EXPECT_EQ(mci.commands(), (std::vector<std::string>{"close defDevice", "open \"C:\\a.mp3\" alias defDevice",
+                                                               "set defDevice time format milliseconds",
+                                                               "status defDevice length", c.play}));
+            EXPECT_EQ(mci.device()->position, c.position);
+        }
+    }
+}
+
+TEST(Media, StopSilencesAndClosesTheDeviceInAnyMode) {
     struct Case {
         const char* mode;  // nullptr: nothing open
         std::vector<std::string> sent;
-        bool stillOpen;
     };
     const Case cases[] = {
-        {"playing",
-         {"status defDevice mode", "stop defDevice", "status defDevice mode", "close defDevice"},
-         false},
-        {"stopped", {"status defDevice mode", "status defDevice mode", "close defDevice"}, false},
-        {"paused", {"status defDevice mode", "status defDevice mode"}, true},
-        {"seeking", {"status defDevice mode", "status defDevice mode"}, true},
-        {nullptr, {"status defDevice mode", "status defDevice mode"}, false},
+        {"playing", {"status defDevice mode", "stop defDevice", "close defDevice"}},
+        {"stopped", {"status defDevice mode", "close defDevice"}},
+        {"paused", {"status defDevice mode", "close defDevice"}},
+        {"seeking", {"status defDevice mode", "close defDevice"}},
+        {"not ready", {"status defDevice mode", "close defDevice"}},
+        {nullptr, {"status defDevice mode", "close defDevice"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode ? c.mode : "nothing open");
@@ -92,28 +100,18 @@ TEST(Media, StopClosesOnlyADeviceThatEndsUpStopped) {
         if (c.mode) mci.devices[kAlias] = FakeMci::Device{"a.wav", 800, 10, c.mode};
         mediaStop(mci, kAlias);
         EXPECT_EQ(mci.commands(), c.sent);
-        EXPECT_EQ(mci.device() != nullptr, c.stillOpen);
+        EXPECT_EQ(mci.device(), nullptr);
         for (const SentCommand& s : mci.sent) EXPECT_EQ(s.returnLength, 255u);
     }
 }
 
-TEST(Media, StopDoesNotCloseWhenTheSecondModeQueryFails) {
-    // The buffer is filled with spaces between the queries, so the first answer cannot count.
-    struct SequenceMci : MciPort {
-        std::deque<std::optional<std::string>> answers{"stopped", std::nullopt};
-        std::vector<std::string> sent;
-        std::optional<std::string> send(const std::string& command, std::uint32_t) override {
-            sent.push_back(command);
-            auto a = answers.empty() ? std::optional<std::string>("") : answers.front();
-            if (!answers.empty()) answers.pop_front();
-            return a;
-        }
-    } mci;
+TEST(Media, StopClosesEvenWhenTheModeQueryFails) {
+    ScriptedMci mci;
     mediaStop(mci, kAlias);
-    EXPECT_EQ(mci.sent, (std::vector<std::string>{"status defDevice mode", "status defDevice mode"}));
+    EXPECT_EQ(mci.sent, (std::vector<std::string>{"status defDevice mode", "close defDevice"}));
 }
 
-TEST(Media, SeekClampsToTheLengthStopsAPlayingDeviceAndPlaysAfter) {
+TEST(Media, SeekPlaysOnFromTheClampedPlaceOnEveryDriver) {
     struct Case {
         const char* name;
         std::optional<FakeMci::Device> device;
@@ -124,32 +122,22 @@ TEST(Media, SeekClampsToTheLengthStopsAPlayingDeviceAndPlaysAfter) {
         {"playing, inside",
          FakeMci::Device{"a.wav", 800, 10, "playing"},
          200,
-         {{"status defDevice length", 255},
-          {"status defDevice mode", 255},
+         {{"status defDevice mode", 255},
           {"stop defDevice", 255},
-          {"seek defDevice to 200", 0},
-          {"play defDevice", 255}}},
+          {"status defDevice length", 255},
+          {"play defDevice from 200", 255}}},
         {"stopped, beyond the end",
          FakeMci::Device{"a.wav", 800, 10, "stopped"},
          5000,
-         {{"status defDevice length", 255},
-          {"status defDevice mode", 255},
-          {"seek defDevice to 800", 0},
-          {"play defDevice", 255}}},
+         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 800", 255}}},
         {"negative",
          FakeMci::Device{"a.wav", 800, 10, "stopped"},
          -5,
-         {{"status defDevice length", 255},
-          {"status defDevice mode", 255},
-          {"seek defDevice to -5", 0},
-          {"play defDevice", 255}}},
+         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 0", 255}}},
         {"nothing open",
          std::nullopt,
          300,
-         {{"status defDevice length", 255},
-          {"status defDevice mode", 255},
-          {"seek defDevice to 0", 0},
-          {"play defDevice", 255}}},
+         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 0", 255}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,11 +146,16 @@ TEST(Media, SeekClampsToTheLengthStopsAPlayingDeviceAndPlaysAfter) {
         mediaSeek(mci, c.position, kAlias);
         EXPECT_EQ(mci.sent, c.sent);
     }
-    FakeMci mci;
-    mci.devices[kAlias] = FakeMci::Device{"a.wav", 800, 10, "playing"};
-    mediaSeek(mci, 200, kAlias);
-    EXPECT_EQ(mci.device()->position, 200);
-    EXPECT_EQ(mci.device()->mode, "playing");
+    // Where "seek" fails and "stop" rewinds, the device still lands where asked and plays.
+    for (const bool wineMpeg : {false, true}) {
+        SCOPED_TRACE(wineMpeg ? "MPEG driver as under Wine" : "plain driver");
+        FakeMci mci;
+        mci.seekFails = mci.stopRewinds = wineMpeg;
+        mci.devices[kAlias] = FakeMci::Device{"a.mp3", 800, 10, "playing"};
+        mediaSeek(mci, 600, kAlias);
+        EXPECT_EQ(mci.device()->position, 600);
+        EXPECT_EQ(mci.device()->mode, "playing");
+    }
 }
 
 TEST(Media, LengthAndPositionReadDecimalAnswersElseZero) {

@@ -160,18 +160,53 @@ TEST_F(Playlist, RowsAndPathsStayTogetherPastOneThousandAndOneEntries) {
     EXPECT_NE(saved.find("C:\\m\\1499.mod\r\n"), std::string::npos);
 }
 
-TEST_F(Playlist, TheListStopsGrowingAtItsLimit) {
+TEST_F(Playlist, FortyThousandEntriesAreAllKept) {
+    std::string m3u;
+    for (int i = 0; i < 40000; ++i) m3u += "C:\\m\\" + std::to_string(i) + ".mod\r\n";
+    rig.files.files["C:\\lists\\big.m3u"] = m3u;
+    player.openWinampPlaylist("C:\\lists\\big.m3u");
+    EXPECT_EQ(state.clist, 40000);
+    ASSERT_EQ(player.controls.rows.size(), 40000u);
+    EXPECT_EQ(state.playlistPaths.back(), "C:\\m\\39999.mod");
+    EXPECT_TRUE(rig.dialogs.told.empty());
+    player.selectRow(39999);
+    player.listDoubleClick();
+    EXPECT_EQ(rig.engine.file, "C:\\m\\39999.mod");
+
+    // Saved over itself without a question, and every entry is still there.
+    ASSERT_TRUE(player.saveWinampPlaylist("C:\\lists\\big.m3u"));
+    EXPECT_EQ(rig.files.files["C:\\lists\\big.m3u"], m3u);
+    EXPECT_TRUE(rig.dialogs.told.empty());
+}
+
+TEST_F(Playlist, PastTheLimitTheUserIsToldAndSaveAsksBeforeShorteningTheSource) {
     std::string big;
     for (std::size_t i = 0; i < kMaxPlaylistEntries + 10; ++i) big += "x.mod\n";
     rig.files.files["C:\\lists\\big.m3u"] = big;
     player.openWinampPlaylist("C:\\lists\\big.m3u");
     EXPECT_EQ(player.controls.rows.size(), kMaxPlaylistEntries);
-    EXPECT_EQ(state.clist, 32767);
+    EXPECT_EQ(static_cast<std::size_t>(state.clist), kMaxPlaylistEntries);
+    ASSERT_EQ(rig.dialogs.told.size(), 1u);
+    EXPECT_NE(rig.dialogs.told[0].find("C:\\lists\\big.m3u"), std::string::npos);
+    EXPECT_NE(rig.dialogs.told[0].find("10 were left out"), std::string::npos) << rig.dialogs.told[0];
 
+    // Over the file it came from: only with a Yes. Anywhere else: no question.
+    EXPECT_FALSE(player.saveWinampPlaylist("c:\\LISTS\\big.m3u"));
+    EXPECT_EQ(rig.files.files["C:\\lists\\big.m3u"], big);
+    ASSERT_EQ(rig.dialogs.told.size(), 2u);
+    EXPECT_NE(rig.dialogs.told[1].find("10 of its entries"), std::string::npos) << rig.dialogs.told[1];
+    EXPECT_TRUE(player.saveWinampPlaylist("C:\\lists\\part.m3u"));
+    EXPECT_EQ(rig.dialogs.told.size(), 2u);
+    rig.dialogs.replies.push_back(true);
+    EXPECT_TRUE(player.saveWinampPlaylist("C:\\lists\\big.m3u"));
+    EXPECT_NE(rig.files.files["C:\\lists\\big.m3u"], big);
+
+    // A full list takes no more rows, and says so; the chosen file still plays.
     rig.dialogs.choose("C:\\m\\one more.mod");
     player.open();
     EXPECT_EQ(player.controls.rows.size(), kMaxPlaylistEntries);
-    EXPECT_EQ(state.currentMp3, "C:\\m\\one more.mod");  // it still plays
+    EXPECT_NE(rig.dialogs.told.back().find("1 of the files were not added"), std::string::npos);
+    EXPECT_EQ(state.currentMp3, "C:\\m\\one more.mod");
 }
 
 TEST_F(Playlist, LoadingReplacesTheListAndTouchesNothingElse) {
@@ -191,14 +226,31 @@ TEST_F(Playlist, LoadingReplacesTheListAndTouchesNothingElse) {
     EXPECT_EQ(player.takeChanges(), unsigned{kRowsReset | kRowsAdded | kSelection});
 }
 
-TEST_F(Playlist, AFileThatCannotBeReadLeavesAnEmptyList) {
+TEST_F(Playlist, APlaylistThatCannotBeReadLeavesTheListAndSaysWhy) {
     three();
-    rig.files.files["C:\\lists\\huge.m3u"] = std::string(10, 'a');
-    player.openWinampPlaylist("C:\\lists\\missing.m3u");
-    EXPECT_TRUE(player.controls.rows.empty());
-    EXPECT_EQ(state.clist, 0);
-    ASSERT_FALSE(rig.files.readLimits.empty());
-    EXPECT_EQ(rig.files.readLimits.back(), kMaxPlaylistFileBytes);
+    player.selectRow(1);
+    rig.files.files["C:\\lists\\locked.m3u"] = "a.mp3\r\n";
+    rig.files.locked.insert("C:\\lists\\locked.m3u");
+    rig.files.files["C:\\lists\\huge.m3u"] = std::string(kMaxPlaylistFileBytes + 1, 'a');
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\lists\\missing.m3u", "does not exist"},
+        {"C:\\lists\\locked.m3u", "in use"},
+        {"C:\\lists\\huge.m3u", "too large"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        rig.dialogs.told.clear();
+        player.openWinampPlaylist(file);
+        EXPECT_EQ(player.controls.rows, (std::vector<std::string>{"a.mod", "b.mod", "c.mod"}));
+        EXPECT_EQ(state.playlistPaths.size(), 3u);
+        EXPECT_EQ(state.clist, 3);
+        EXPECT_EQ(player.controls.selectedRow, 1);
+        ASSERT_EQ(rig.dialogs.told.size(), 1u);
+        EXPECT_NE(rig.dialogs.told[0].find(file), std::string::npos) << rig.dialogs.told[0];
+        EXPECT_NE(rig.dialogs.told[0].find(reason), std::string::npos) << rig.dialogs.told[0];
+        EXPECT_EQ(rig.files.readLimits.back(), kMaxPlaylistFileBytes);
+    }
+    rig.files.files.erase("C:\\lists\\huge.m3u");
 }
 
 TEST_F(Playlist, OpenAddsASoundFileAndStartsItOnItsOwnBackEnd) {
@@ -249,14 +301,18 @@ TEST_F(Playlist, CancelledDialogsChangeNothing) {
     EXPECT_EQ(rig.files.files.size(), 1u);
 }
 
-TEST_F(Playlist, SaveWritesTheStoredPathsThroughTheOpenDialog) {
+TEST_F(Playlist, SaveWritesTheStoredPathsThroughTheSaveDialog) {
     three();
     rig.dialogs.choose("C:\\out\\saved.m3u");
     player.savePlaylist();
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
-    EXPECT_EQ(rig.dialogs.shown[0].defaultExt, "m3u");
-    EXPECT_EQ(rig.dialogs.shown[0].filter,
-              std::string("Winamp Playlist (*.m3u)\0*.m3u\0All files(*.*)\0*.*\0\0", 50));
+    EXPECT_EQ(rig.dialogs.saveShown, std::vector<std::string>{"Select Filename"});
+    const OpenFileNameRecord& shown = rig.dialogs.shown[0];
+    EXPECT_EQ(shown.defaultExt, "m3u");
+    EXPECT_EQ(shown.filter,
+              std::string("Winamp Playlist (*.m3u, *.m3u8)\0*.m3u;*.m3u8\0All files(*.*)\0*.*\0\0", 65));
+    EXPECT_TRUE(shown.flags & kOfnOverwritePrompt) << "asks before replacing a file";
+    EXPECT_EQ(shown.fileBufferSize, kLongFileBuffer);
     EXPECT_EQ(rig.files.files["C:\\out\\saved.m3u"], "C:\\m\\a.mod\r\nC:\\m\\b.mod\r\nC:\\m\\c.mod\r\n");
 
     player.newPlaylist();
@@ -325,10 +381,11 @@ TEST_F(Playlist, BadPlaylistFilesGiveABoundedList) {
     player.openWinampPlaylist("C:\\lists\\again.m3u");
     EXPECT_EQ(player.controls.rows.size(), state.playlistPaths.size());
 
-    // Longer than the limit: treated as a file that cannot be read.
+    // Longer than the limit: treated as a file that cannot be read, and the list stays.
+    const auto before = player.controls.rows;
     rig.files.files["C:\\lists\\bad.m3u"] = std::string(kMaxPlaylistFileBytes + 1, 'a');
     player.openWinampPlaylist("C:\\lists\\bad.m3u");
-    EXPECT_TRUE(player.controls.rows.empty());
+    EXPECT_EQ(player.controls.rows, before);
     rig.files.files.erase("C:\\lists\\bad.m3u");
 }
 
@@ -370,6 +427,128 @@ TEST_F(Playlist, ALongPathPlaysThroughMciInOneCommand) {
     player.playSong(path);
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->file, path);
+}
+
+TEST_F(Playlist, TheOpenFilterIsTheSoundFilterWithM3u8BesideM3u) {
+    rig.dialogs.choose("C:\\m\\a.mod");
+    player.open();
+    ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+    const std::string expected =
+        "Sound Files|*.m3u;*.m3u8;*.mid;*.midi;*.wav;*.mod;*.s3m;*.it;*.xm;*.mp3;*.mp1;*.mp2;*.669;*.amf;*.ams;"
+        "*.dbm;*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow|Winamp Playlist (*.m3u, "
+        "*.m3u8)|*.m3u;*.m3u8|MIDI Sequence (*.mid)|*.mid;*.midi|MPEG (*.mp3, *.mp2, *.mp1)|*.mp1;*.mp2;*.mp3|WAV "
+        "Waveform Audio(*.wav)|*.wav|ProTracker Module (*.mod)|*.mod|UNIS 669 Composer (*.669)|*.669|Asylum/DSMI "
+        "(*.amf)|*.amf|Velvet Studio (*.ams)|*.ams|DigiBooster Pro (*.dbm)|*.dbm|DSIK Internal (*.dsm)|*.dsm|"
+        "Farandole Composer (*.far)|*.far|Impulse Tracker (*.it)|*.it|OctaMed (*.med)|*.med|DigiTracker 1.x "
+        "(*.mdl)|*.mdl|MultiTracker (*.mtm)|*.mtm|NoiseTracker (*.nst)|*.nst|OktaLyser (*.okt)|*.okt|PolyTracker "
+        "(*.ptm)|*.ptm|ScreamTracker III (*.s3m)|*.s3m|ScreamTracker II (*.stm)|*.stm|UltraTracker (*.ult)|*.ult|"
+        "Unreal Music (*.umx)|*.umx|Grave Composer (*.wow)|*.wow|FastTracker (*.xm)|*.xm|All files(*.*)|*.*";
+    EXPECT_EQ(rig.dialogs.shown[0].filter, dialogFilter(expected));
+    EXPECT_EQ(rig.dialogs.shown[0].fileBufferSize, kLongFileBuffer) << "paths of any length";
+    EXPECT_TRUE(rig.dialogs.shown[0].flags & kOfnAllowMultiSelect);
+    EXPECT_TRUE(rig.dialogs.shown[0].flags & kOfnExplorer);
+    EXPECT_FALSE(isSoundFile("list.m3u8"));
+    EXPECT_TRUE(isPlaylistFile("LIST.M3U8"));
+}
+
+TEST_F(Playlist, OpenWithSeveralFilesAddsAllInOrderAndPlaysTheFirst) {
+    three();
+    rig.mciFile("D:\\new\\b.mp3", 500);
+    rig.files.files["D:\\new\\set.m3u8"] = "x.xm\r\n";
+    rig.dialogs.chooseSeveral("D:\\new", {"c.mod", "b.mp3", "set.m3u8"});
+    player.open();
+    EXPECT_EQ(std::vector<std::string>(state.playlistPaths.begin() + 3, state.playlistPaths.end()),
+              (std::vector<std::string>{"D:\\new\\c.mod", "D:\\new\\b.mp3", "D:\\new\\x.xm"}));
+    EXPECT_EQ(std::vector<std::string>(player.controls.rows.begin() + 3, player.controls.rows.end()),
+              (std::vector<std::string>{"c.mod", "b.mp3", "x.xm"}));
+    EXPECT_EQ(player.controls.selectedRow, 3);
+    EXPECT_EQ(state.currentMp3, "D:\\new\\c.mod");
+    EXPECT_EQ(rig.engine.file, "D:\\new\\c.mod");
+    EXPECT_EQ(rig.device(), nullptr) << "only the first plays";
+
+    // One file chosen in a folder at the root of a drive.
+    rig.dialogs.chooseSeveral("E:\\", {"solo.mod", "duo.mod"});
+    player.open();
+    EXPECT_EQ(state.playlistPaths[6], "E:\\solo.mod");
+    EXPECT_EQ(state.playlistPaths[7], "E:\\duo.mod");
+}
+
+TEST_F(Playlist, ExtendedInfoAndNamesInAnyScriptSurviveSaveAndLoad) {
+    const std::string cyr = "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0";  // a Cyrillic folder name
+    const std::string jp = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.wav";              // a Japanese file name
+    const std::string utf8List = "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:210,Artist - \xC3\x89t\xC3\xA9\r\nC:\\" + cyr +
+                                 "\\song.mp3\r\n" + jp + "\r\n#EXTINF:-1,Module\r\nsub\\tune.xm\r\n";
+    rig.files.files["D:\\lists\\mix.m3u"] = utf8List;
+    player.openWinampPlaylist("D:\\lists\\mix.m3u");
+    EXPECT_EQ(player.controls.rows, (std::vector<std::string>{"song.mp3", jp, "tune.xm"}));
+    EXPECT_EQ(state.playlistPaths,
+              (std::vector<std::string>{"C:\\" + cyr + "\\song.mp3", "D:\\lists\\" + jp, "D:\\lists\\sub\\tune.xm"}));
+
+    const std::string text = "#EXTM3U\r\n#EXTINF:210,Artist - \xC3\x89t\xC3\xA9\r\nC:\\" + cyr +
+                             "\\song.mp3\r\nD:\\lists\\" + jp + "\r\n#EXTINF:-1,Module\r\nD:\\lists\\sub\\tune.xm\r\n";
+    struct Case {
+        const char* path;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"E:\\out\\mix.m3u8", text},                    // UTF-8, no mark
+        {"E:\\out\\mix.m3u", "\xEF\xBB\xBF" + text},    // beyond the code page: UTF-8 behind a mark
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(player.saveWinampPlaylist(c.path));
+        EXPECT_EQ(rig.files.files[c.path], c.bytes);
+        const auto paths = state.playlistPaths;
+        player.newPlaylist();
+        player.openWinampPlaylist(c.path);
+        EXPECT_EQ(state.playlistPaths, paths);
+        EXPECT_EQ(player.controls.rows, (std::vector<std::string>{"song.mp3", jp, "tune.xm"}));
+    }
+
+    // Names that fit the code page go out in it, and read back through it.
+    rig.files.files["D:\\lists\\latin.m3u"] = "#EXTINF:5,Caf\xE9\r\nC:\\caf\xE9\\a.mp3\r\n";
+    player.openWinampPlaylist("D:\\lists\\latin.m3u");
+    EXPECT_EQ(state.playlistPaths, std::vector<std::string>{"C:\\caf\xC3\xA9\\a.mp3"});
+    ASSERT_TRUE(player.saveWinampPlaylist("D:\\lists\\latin2.m3u"));
+    EXPECT_EQ(rig.files.files["D:\\lists\\latin2.m3u"], "#EXTM3U\r\n#EXTINF:5,Caf\xE9\r\nC:\\caf\xE9\\a.mp3\r\n");
+}
+
+TEST_F(Playlist, ARelativePlaylistSavedAndReopenedFromElsewhereKeepsItsEntries) {
+    for (const std::string folder : {"lists", "#lists"}) {
+        SCOPED_TRACE(folder);
+        rig.kernel.currentFolder = "C:\\home\\";
+        rig.files.files["C:\\home\\" + folder + "\\party.m3u"] = "a.mp3\r\nsub\\b.mod\r\n#c.mod\r\n\\top\\d.wav\r\n";
+        player.openWinampPlaylist(folder + "\\party.m3u");
+        const std::vector<std::string> expected{"C:\\home\\" + folder + "\\a.mp3", "C:\\home\\" + folder + "\\sub\\b.mod",
+                                                "C:\\top\\d.wav"};
+        EXPECT_EQ(state.playlistPaths, expected);
+        ASSERT_TRUE(player.saveWinampPlaylist(folder + "\\party.m3u"));
+        ASSERT_TRUE(player.saveWinampPlaylist("C:\\home\\copy.m3u"));
+
+        rig.kernel.currentFolder = "D:\\elsewhere\\";
+        player.newPlaylist();
+        player.openWinampPlaylist("C:\\home\\" + folder + "\\party.m3u");
+        EXPECT_EQ(state.playlistPaths, expected);
+        rig.files.files["D:\\elsewhere\\moved.m3u"] = rig.files.files["C:\\home\\copy.m3u"];
+        player.openWinampPlaylist("moved.m3u");
+        EXPECT_EQ(state.playlistPaths, expected);
+    }
+}
+
+TEST_F(Playlist, FilesGivenByRelativePathsEnterTheListAbsolute) {
+    rig.kernel.currentFolder = "C:\\home\\";
+    rig.mciFile("C:\\home\\music\\a.mp3", 500);
+    player.addFiles({"music\\a.mp3"});  // as from the command line
+    EXPECT_EQ(state.playlistPaths, std::vector<std::string>{"C:\\home\\music\\a.mp3"});
+    EXPECT_EQ(player.controls.rows, std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(player.controls.selectedRow, 0);
+    ASSERT_NE(rig.device(), nullptr);
+    EXPECT_EQ(rig.device()->mode, "playing");
+
+    rig.files.folders["C:\\home\\drop"] = {"x.mod"};
+    player.dropFiles({"drop", "..\\up.mod"});
+    EXPECT_EQ(state.playlistPaths, (std::vector<std::string>{"C:\\home\\music\\a.mp3", "C:\\home\\drop\\x.mod",
+                                                             "C:\\home\\..\\up.mod"}));
 }
 
 }  // namespace

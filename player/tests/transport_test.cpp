@@ -46,7 +46,7 @@ TEST_F(Transport, BackEndFollowsTheUpperCasedExtension) {
 
 TEST_F(Transport, PlaySilencesBothBackEndsThenStartsTheFile) {
     player.playSong(kSong);
-    EXPECT_EQ(rig.mci.commands(), (std::vector<std::string>{"status defDevice mode", "status defDevice mode",
+    EXPECT_EQ(rig.mci.commands(), (std::vector<std::string>{"status defDevice mode", "close defDevice",
                                                             "close defDevice", "open \"" + kSong + "\" alias defDevice",
                                                             "set defDevice time format milliseconds",
                                                             "play defDevice"}));
@@ -86,7 +86,7 @@ TEST_F(Transport, UserSeekGoesToTheShareOfTheLength) {
         player.userSeek(value);
         const auto sent = sentSince(from);
         ASSERT_FALSE(sent.empty());
-        EXPECT_NE(std::find(sent.begin(), sent.end(), "seek defDevice to " + std::to_string(position)), sent.end());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "play defDevice from " + std::to_string(position)), sent.end());
         EXPECT_EQ(rig.device()->position, position);
     }
 }
@@ -133,11 +133,10 @@ TEST_F(Transport, PauseAndResumeAnMciFileAtTheSavedPosition) {
     const auto from = sentSoFar();
     player.pause();
     EXPECT_FALSE(state.orvelIsPaused);
+    // Started at the saved place at once: nothing of the file's start is heard first.
     EXPECT_EQ(sentSince(from), (std::vector<std::string>{"close defDevice", "open \"" + kSong + "\" alias defDevice",
                                                          "set defDevice time format milliseconds",
-                                                         "play defDevice", "status defDevice length",
-                                                         "status defDevice mode", "stop defDevice",
-                                                         "seek defDevice to 300", "play defDevice"}));
+                                                         "status defDevice length", "play defDevice from 300"}));
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->position, 300);
     EXPECT_EQ(rig.device()->mode, "playing");
@@ -566,6 +565,116 @@ TEST_F(Transport, PlayPauseToggles) {
     EXPECT_FALSE(rig.engine.sounding);
     player.playPause();
     EXPECT_TRUE(rig.engine.sounding);
+}
+
+// Lengths that are not multiples of 100, and files shorter than 100 units: the tick's share
+// and the seek's place both round down.
+TEST(TransportArithmetic, TickAndSeekRoundDownOnAnyLength) {
+    struct TickCase {
+        std::int32_t length, position;
+        int value;
+    };
+    const TickCase ticks[] = {{7, 3, 42}, {7, 7, 100}, {50, 1, 2}, {1234, 617, 50}, {99, 98, 98}, {333, 1, 0},
+                              {1, 0, 0}};
+    for (const TickCase& c : ticks) {
+        SCOPED_TRACE(std::to_string(c.position) + " of " + std::to_string(c.length));
+        Rig rig;
+        rig.player.load();
+        rig.mciFile("C:\\m\\n.wav", c.length);
+        rig.player.playSong("C:\\m\\n.wav");
+        rig.mci.devices["defDevice"].position = c.position;
+        rig.player.tick();
+        EXPECT_EQ(rig.player.controls.seekValue, c.value);
+    }
+    struct SeekCase {
+        std::int32_t length;
+        int value;
+        std::int32_t position;
+    };
+    const SeekCase seeks[] = {{7, 50, 3}, {7, 99, 6}, {7, 100, 7}, {1234, 33, 407}, {99, 1, 0}, {250, 3, 7},
+                              {3, 67, 2}};
+    for (const SeekCase& c : seeks) {
+        SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.length));
+        Rig rig;
+        rig.player.load();
+        rig.mciFile("C:\\m\\n.mp3", c.length);
+        rig.mci.seekFails = rig.mci.stopRewinds = true;  // as Wine's MPEG driver
+        rig.player.playSong("C:\\m\\n.mp3");
+        rig.player.userSeek(c.value);
+        ASSERT_NE(rig.device(), nullptr);
+        EXPECT_EQ(rig.device()->position, c.position);
+    }
+}
+
+TEST_F(Transport, ResumeAndSeekLandWhereAskedWhereSeekFailsAndStopRewinds) {
+    rig.mci.seekFails = rig.mci.stopRewinds = true;
+    player.playSong(kSong);
+    rig.mci.advance(300);
+    player.pause();
+    player.pause();
+    EXPECT_EQ(rig.device()->position, 300);
+    EXPECT_EQ(rig.device()->mode, "playing");
+    player.userSeek(75);
+    EXPECT_EQ(rig.device()->position, 600);
+    EXPECT_EQ(rig.device()->mode, "playing");
+}
+
+// After Pause on an MP3, Open of a module: the tick, a seek and the end of the module act on
+// the module, not on the old pause.
+TEST_F(Transport, OpenAfterPausingAnMciFileActsOnWhatNowPlays) {
+    rig.playlist({kSong});
+    player.selectRow(0);
+    player.play();
+    rig.mci.advance(300);
+    player.pause();
+    rig.dialogs.choose("C:\\m\\a.mod");
+    player.open();
+    EXPECT_FALSE(state.orvelIsPaused);
+    EXPECT_TRUE(rig.engine.sounding);
+    EXPECT_EQ(rig.device(), nullptr);
+
+    rig.engine.position = 30;
+    player.tick();
+    EXPECT_EQ(player.controls.seekValue, 30) << "the bar follows the module";
+    player.userSeek(60);
+    EXPECT_EQ(rig.engine.calls.back(), "setPosition 7 60") << "the seek reaches the module";
+
+    rig.engine.finish();
+    player.tick();
+    EXPECT_EQ(player.controls.selectedRow, 0) << "its end advances (wrapping to the first row)";
+    ASSERT_NE(rig.device(), nullptr);
+    EXPECT_EQ(rig.device()->file, kSong);
+    EXPECT_EQ(rig.device()->position, 0) << "a fresh start, not the old resume";
+}
+
+// After Pause on a module, Open of an MP3, then Play: only the MP3 sounds.
+TEST_F(Transport, OpenAfterPausingAnEngineFileLeavesNothingToResume) {
+    player.playSong("C:\\m\\a.mod");
+    rig.engine.position = 40;
+    player.pause();
+    rig.dialogs.choose(kSong);
+    player.open();
+    EXPECT_FALSE(state.orvelIsPaused);
+    player.play();
+    EXPECT_FALSE(rig.engine.sounding);
+    ASSERT_NE(rig.device(), nullptr);
+    EXPECT_EQ(rig.device()->file, kSong);
+    EXPECT_EQ(rig.device()->mode, "playing");
+    rig.mci.advance(100);
+    player.pause();
+    player.pause();
+    EXPECT_FALSE(rig.engine.sounding) << "the resume is the MP3's";
+    EXPECT_EQ(rig.device()->position, 100);
+}
+
+TEST_F(Transport, StopSilencesTheDeviceWhateverItsMode) {
+    for (const char* mode : {"paused", "seeking", "not ready", "playing"}) {
+        SCOPED_TRACE(mode);
+        player.playSong(kSong);
+        rig.mci.devices["defDevice"].mode = mode;
+        player.stop();
+        EXPECT_EQ(rig.device(), nullptr);
+    }
 }
 
 }  // namespace

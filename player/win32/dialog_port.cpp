@@ -1,5 +1,5 @@
-// The common dialogs in their W forms: the 76-byte open-file-name record and the colour dialog's
-// global block. Texts cross as UTF-16 and come back as UTF-8.
+// The common dialogs and message boxes in their W forms: the 76-byte open-file-name record and
+// the colour dialog's global block. Texts cross as UTF-16 and come back as UTF-8.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -20,12 +20,16 @@ static_assert(kRecordSize == 76);
 static_assert(sizeof(CHOOSECOLORW) == 36);
 #endif
 
+constexpr const wchar_t* kBoxTitle = L"Zorvak MP3";
+
 const wchar_t* orNull(const std::wstring& s) { return s.empty() ? nullptr : s.c_str(); }
 
 template <typename Call>
 FileDialogAnswer show(const OpenFileNameRecord& record, HWND owner, HINSTANCE instance, Call call) {
     using orvel::win32::widen;
-    std::wstring file(256, L'\0'), title(256, L'\0');
+    // One character past each size the dialog is told, so the buffers always end in a NUL.
+    std::wstring file(static_cast<std::size_t>(record.fileBufferSize) + 1, L'\0'),
+        title(static_cast<std::size_t>(record.fileTitleBufferSize) + 1, L'\0');
     const std::wstring filter = widen(record.filter), initialDir = widen(record.initialDir),
                        caption = widen(record.title), defaultExt = widen(record.defaultExt);
     OPENFILENAMEW ofn{};
@@ -57,6 +61,15 @@ FileDialogAnswer SystemDialogs::getOpenFileName(const OpenFileNameRecord& record
 
 FileDialogAnswer SystemDialogs::getSaveFileName(const OpenFileNameRecord& record) {
     return show(record, owner_, instance_, GetSaveFileNameW);
+}
+
+void SystemDialogs::tell(const std::string& text) {
+    MessageBoxW(owner_, orvel::win32::widen(text).c_str(), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool SystemDialogs::ask(const std::string& text) {
+    return MessageBoxW(owner_, orvel::win32::widen(text).c_str(), kBoxTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+           IDYES;
 }
 
 std::optional<ChooseColorAnswer> SystemDialogs::chooseColor(const ChooseColorRecord& record) {

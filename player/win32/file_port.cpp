@@ -6,6 +6,7 @@
 
 #include "long_path.hpp"
 #include "system_ports.hpp"
+#include "win32/error_text.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
@@ -39,18 +40,26 @@ UniqueFile createTempBeside(const std::wstring& target, std::wstring& name) {
 }  // namespace
 
 std::optional<std::string> SystemFiles::readFile(const std::string& path, std::size_t maxBytes) {
+    readError_.clear();
+    auto failed = [this] {
+        readError_ = narrow(orvel::win32::errorTextW(GetLastError())) + ".";
+        return std::nullopt;
+    };
     UniqueFile file(CreateFileW(kernelName(widen(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return std::nullopt;
+    if (!file) return failed();
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return failed();
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        readError_ = "The file is larger than " + std::to_string(maxBytes >> 20) + " MB.";
         return std::nullopt;
+    }
     std::string data(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t done = 0;
     while (done < data.size()) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
-        if (!ReadFile(file.get(), data.data() + done, want, &got, nullptr)) return std::nullopt;
+        if (!ReadFile(file.get(), data.data() + done, want, &got, nullptr)) return failed();
         if (got == 0) break;  // the file shrank while we read it
         done += got;
     }

@@ -66,4 +66,38 @@ bool SystemKernel::setCurrentFolder(const std::string& path) {
     return SetCurrentDirectoryW(widen(path).c_str()) != FALSE;
 }
 
+std::optional<std::string> SystemKernel::fullPathName(const std::string& path) {
+    const std::wstring w = widen(path);
+    const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return std::nullopt;
+    std::wstring full(n, L'\0');
+    const DWORD written = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return std::nullopt;
+    full.resize(written);
+    return narrow(full);
+}
+
+std::string SystemKernel::ansiToUtf8(std::string_view ansi) {
+    if (ansi.empty()) return {};
+    const int size = static_cast<int>(ansi.size());
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+    if (n <= 0) return std::string(ansi);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, w.data(), n);
+    return narrow(w);
+}
+
+std::optional<std::string> SystemKernel::utf8ToAnsi(std::string_view utf8) {
+    const std::wstring w = widen(utf8);
+    if (w.empty()) return std::string();
+    // No best-fit letters: a name turned into a look-alike would point at another file.
+    BOOL lossy = FALSE;
+    const int size = static_cast<int>(w.size());
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, nullptr, 0, nullptr, &lossy);
+    if (n <= 0 || lossy) return std::nullopt;
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 }  // namespace orvel::player::win32

@@ -20,7 +20,16 @@ std::wstring commandLineFile() {
     std::wstring file;
     for (int i = 1; i < argc; ++i) file += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
     LocalFree(argv);
-    return file;
+    // Made absolute here, in the folder it was given from: a running player that takes it over
+    // has a current folder of its own.
+    if (file.empty()) return file;
+    const DWORD n = GetFullPathNameW(file.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return file;
+    std::wstring full(n, L'\0');
+    const DWORD written = GetFullPathNameW(file.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return file;
+    full.resize(written);
+    return full;
 }
 
 }  // namespace

@@ -184,15 +184,12 @@ void PlayerWindow::addTooltip(HWND control, const wchar_t* text) {
 
 void PlayerWindow::openFromCommandLine(const std::string& file) {
     if (file.empty()) return;
-    const auto slash = file.find_last_of("\\/");
-    const auto dot = file.find_last_of('.');
-    std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(dot + 1) : "";
-    for (char& c : ext) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (ext == "M3U") {
+    if (isPlaylistFile(file)) {
         runEvent([&] { player_.openWinampPlaylist(file); });
         runEvent([&] { player_.startList(0); });
     } else {
-        runEvent([&] { player_.playSong(file); });
+        // A row like any other: selected, played, and saved with the list.
+        runEvent([&] { player_.addFiles({file}); });
     }
 }
 
@@ -250,6 +247,13 @@ void PlayerWindow::sync(bool checkFeeder) {
         if (changes & kRowsReset) {
             SendMessageW(list, LB_RESETCONTENT, 0, 0);
             shownRows_ = 0;
+        }
+        // Room for all new rows at once: added one by one, a long list would be copied over and
+        // over as the list box grows its store.
+        if (k.rows.size() > shownRows_ + 64) {
+            std::size_t bytes = 0;
+            for (std::size_t i = shownRows_; i < k.rows.size(); ++i) bytes += (k.rows[i].size() + 1) * sizeof(wchar_t);
+            SendMessageW(list, LB_INITSTORAGE, k.rows.size() - shownRows_, static_cast<LPARAM>(bytes));
         }
         for (; shownRows_ < k.rows.size(); ++shownRows_) {
             const std::wstring row = orvel::win32::widen(k.rows[shownRows_]);

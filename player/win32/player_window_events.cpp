@@ -24,12 +24,6 @@ constexpr MediaKey kMediaKeys[] = {
     {4, VK_MEDIA_PREV_TRACK, PlayerWindow::Media::Previous},
 };
 
-bool isPlaylist(const std::string& path) {
-    std::string ext = pathExtension(path);
-    for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return ext == "M3U";
-}
-
 }  // namespace
 
 void PlayerWindow::media(Media action) {
@@ -98,7 +92,7 @@ bool PlayerWindow::onCopyData(const COPYDATASTRUCT& data) {
     if (arguments->empty() || arguments->front().empty()) return true;
     const std::string file = orvel::win32::narrow(arguments->front());
     loadEnginePending();
-    if (isPlaylist(file)) runEvent([&] { player_.openWinampPlaylist(file); });
+    if (isPlaylistFile(file)) runEvent([&] { player_.openWinampPlaylist(file); });
     else runEvent([&] { player_.addFiles({file}); });
     return true;
 }

@@ -39,6 +39,8 @@ public:
     FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) override;
     FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) override;
     std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) override;
+    void tell(const std::string& text) override;
+    bool ask(const std::string& text) override;
 
 private:
     HWND owner_;
@@ -54,15 +56,22 @@ public:
     bool canOpenForReading(const std::string& path) override;
     bool setCurrentDrive(const std::string& root) override;
     bool setCurrentFolder(const std::string& path) override;
+    std::optional<std::string> fullPathName(const std::string& path) override;
+    std::string ansiToUtf8(std::string_view ansi) override;
+    std::optional<std::string> utf8ToAnsi(std::string_view utf8) override;
 };
 
 class SystemFiles final : public FilePort {
 public:
     std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
+    std::string readError() override { return readError_; }
     std::optional<std::string> writeTempBeside(const std::string& target, const std::string& content) override;
     bool replaceWith(const std::string& temp, const std::string& target) override;
     void remove(const std::string& path) override;
     std::optional<std::vector<std::string>> listFolder(const std::string& folder) override;
+
+private:
+    std::string readError_;
 };
 
 }  // namespace orvel::player::win32

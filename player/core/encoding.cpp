@@ -1,0 +1,131 @@
+// The bytes of a playlist file and the UTF-8 text the core reads and writes.
+#include "encoding.hpp"
+
+#include "paths.hpp"
+
+namespace orvel::player {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool isM3u8(std::string_view path) {
+    std::string ext = pathExtension(path);
+    for (char& c : ext) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return ext == "M3U8";
+}
+
+bool isAscii(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int more;
+        char32_t c, least;
+        if ((b & 0xE0) == 0xC0) more = 1, c = b & 0x1F, least = 0x80;
+        else if ((b & 0xF0) == 0xE0) more = 2, c = b & 0x0F, least = 0x800;
+        else if ((b & 0xF8) == 0xF0) more = 3, c = b & 0x07, least = 0x10000;
+        else return false;
+        if (end - p <= more) return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode's end are not UTF-8.
+        if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [&](std::size_t i) -> char32_t {
+        const auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
+        const auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
+        return static_cast<char32_t>(hi << 8 | lo);
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+EncodingChoice playlistEncoding(std::string_view bytes, std::string_view path) {
+    if (bytes.substr(0, 3) == kUtf8Bom) return {TextEncoding::Utf8, 3};
+    if (bytes.substr(0, 2) == "\xFF\xFE") return {TextEncoding::Utf16Le, 2};
+    if (bytes.substr(0, 2) == "\xFE\xFF") return {TextEncoding::Utf16Be, 2};
+    if (isM3u8(path)) return {TextEncoding::Utf8, 0};
+    // ASCII reads the same either way; only non-ASCII that is valid UTF-8 is taken for UTF-8.
+    if (!isAscii(bytes) && isValidUtf8(bytes)) return {TextEncoding::Utf8, 0};
+    return {TextEncoding::Ansi, 0};
+}
+
+std::string_view playlistText(std::string_view bytes, std::string_view path, KernelPort& kernel,
+                              std::string& holder) {
+    const EncodingChoice choice = playlistEncoding(bytes, path);
+    const std::string_view body = bytes.substr(choice.bomBytes);
+    switch (choice.encoding) {
+    case TextEncoding::Utf8:
+        return body;
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        holder = utf16ToUtf8(body, choice.encoding == TextEncoding::Utf16Be);
+        return holder;
+    case TextEncoding::Ansi:
+        if (isAscii(body)) return body;
+        holder = kernel.ansiToUtf8(body);
+        return holder;
+    }
+    return body;
+}
+
+std::string playlistBytes(const std::string& text, std::string_view path, KernelPort& kernel) {
+    if (isM3u8(path) || isAscii(text)) return text;
+    if (std::optional<std::string> ansi = kernel.utf8ToAnsi(text)) return std::move(*ansi);
+    std::string out;
+    out.reserve(kUtf8Bom.size() + text.size());
+    out.append(kUtf8Bom);
+    out.append(text);
+    return out;
+}
+
+}  // namespace orvel::player
