@@ -100,6 +100,55 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The floor no list of paths can go below: the file's bytes read, and one string made per line.
+std::size_t readAndSplit(const std::string& path) {
+    const std::optional<std::string> bytes = readWhole(path, kMaxPlaylistFileBytes);
+    if (!bytes) std::abort();
+    std::vector<std::string> lines;
+    const std::string& b = *bytes;
+    std::size_t start = 0;
+    while (start < b.size()) {
+        std::size_t end = start;
+        while (end < b.size() && b[end] != '\r' && b[end] != '\n') ++end;
+        lines.emplace_back(b, start, end - start);
+        start = end + (end + 1 < b.size() && b[end] == '\r' && b[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines.size();
+}
+
+// Extended-form lines, full paths and bare names, as lists written by other tools hold.
+std::string listContent(int entries) {
+    std::string content = "#EXTM3U\r\n";
+    for (int i = 0; i < entries; ++i) {
+        content += "#EXTINF:" + std::to_string(120 + i % 200) + ",Artist " + std::to_string(i % 37) + " - Track\r\n";
+        if (i % 3 == 0) content += "track " + std::to_string(i) + ".mod\r\n";
+        else content += "C:\\Music\\Artist " + std::to_string(i % 37) + "\\Album\\" + std::to_string(i) + " - Track.mp3\r\n";
+    }
+    return content;
+}
+
+struct LoadTimes {
+    double read, split, core;  // medians, microseconds
+};
+
+LoadTimes timeLoad(Player& player, const std::string& list, int entries, int rounds) {
+    std::vector<double> read, split, core;
+    for (int i = 0; i < rounds; ++i) {
+        read.push_back(microseconds([&] {
+            if (!readWhole(list, kMaxPlaylistFileBytes)) std::abort();
+        }));
+        split.push_back(microseconds([&] {
+            if (readAndSplit(list) == 0) std::abort();
+        }));
+        core.push_back(microseconds([&] { player.openWinampPlaylist(list); }));
+        if (player.state.clist != entries) {
+            std::fprintf(stderr, "loaded %d entries, expected %d\n", player.state.clist, entries);
+            std::exit(1);
+        }
+    }
+    return {median(read), median(split), median(core)};
+}
+
 }  // namespace
 
 int main() {
@@ -110,17 +159,12 @@ int main() {
         return 1;
     }
     const std::string list = std::string(dir) + "/party.m3u";
+    const std::string big = std::string(dir) + "/big.m3u";
     const std::string saved = std::string(dir) + "/saved.m3u";
     const std::string bare = std::string(dir) + "/bare.m3u";
 
-    // Extended-form lines, full paths and bare names, as lists written by other tools hold.
-    std::string content = "#EXTM3U\r\n";
-    for (int i = 0; i < 1001; ++i) {
-        content += "#EXTINF:" + std::to_string(120 + i % 200) + ",Artist " + std::to_string(i % 37) + " - Track\r\n";
-        if (i % 3 == 0) content += "track " + std::to_string(i) + ".mod\r\n";
-        else content += "C:\\Music\\Artist " + std::to_string(i % 37) + "\\Album\\" + std::to_string(i) + " - Track.mp3\r\n";
-    }
-    if (!writeWhole(list, content)) {
+    const std::string content = listContent(1001);
+    if (!writeWhole(list, content) || !writeWhole(big, listContent(100000))) {
         std::perror("write");
         return 1;
     }
@@ -129,17 +173,13 @@ int main() {
     Silent silent;
     Player player(Ports{silent, silent, silent, silent, files, silent});
 
+    const LoadTimes small = timeLoad(player, list, 1001, 400);
+    const LoadTimes large = timeLoad(player, big, 100000, 15);
+
+    player.openWinampPlaylist(list);
     constexpr int kRounds = 400;
-    std::vector<double> floorRead, coreLoad, floorWrite, coreSave;
+    std::vector<double> floorWrite, coreSave;
     for (int i = 0; i < kRounds; ++i) {
-        floorRead.push_back(microseconds([&] {
-            if (!readWhole(list, kMaxPlaylistFileBytes)) std::abort();
-        }));
-        coreLoad.push_back(microseconds([&] { player.openWinampPlaylist(list); }));
-        if (player.state.clist != 1001) {
-            std::fprintf(stderr, "loaded %d entries, expected 1001\n", player.state.clist);
-            return 1;
-        }
         std::string out;
         for (const std::string& p : player.state.playlistPaths) out += p + "\r\n";
         floorWrite.push_back(microseconds([&] {
@@ -149,14 +189,17 @@ int main() {
             if (!player.saveWinampPlaylist(saved)) std::abort();
         }));
     }
-    ::unlink(list.c_str());
-    ::unlink(saved.c_str());
-    ::unlink(bare.c_str());
+    for (const std::string& f : {list, big, saved, bare}) ::unlink(f.c_str());
     ::rmdir(dir);
 
-    const double r = median(floorRead), l = median(coreLoad), w = median(floorWrite), s = median(coreSave);
-    std::printf("m3u load, 1001 entries (%zu bytes): core %.1f us, file read alone %.1f us, ratio %.2f\n",
-                content.size(), l, r, l / r);
+    const double w = median(floorWrite), s = median(coreSave);
+    std::printf("m3u load, 1001 entries (%zu bytes): core %.1f us; floor (read + one string per line) %.1f us, "
+                "ratio %.2f; file read alone %.1f us, ratio %.2f\n",
+                content.size(), small.core, small.split, small.core / small.split, small.read, small.core / small.read);
+    const double perSmall = small.core / 1001, perLarge = large.core / 100000;
+    std::printf("m3u load, 100000 entries: core %.1f us, %.3f us an entry against %.3f at 1001: ratio %.2f "
+                "(1.00 = linear); floor ratio %.2f\n",
+                large.core, perLarge, perSmall, perLarge / perSmall, large.core / large.split);
     std::printf("m3u save, 1001 entries: core (temp file + replace) %.1f us, one plain write %.1f us, ratio %.2f\n",
                 s, w, s / w);
     return 0;

@@ -127,6 +127,33 @@ std::string messageText(HWND box) {
     return best;
 }
 
+// A message box that a window with the caption owns: a dialog's own question (it may bear the
+// dialog's caption too, so a search by caption alone could find either of the two).
+struct FindOwned {
+    const Options* o;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchOwned(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<FindOwned*>(p);
+    if (!IsWindowVisible(w) || classOf(w) != "#32770") return TRUE;
+    HWND owner = GetWindow(w, GW_OWNER);
+    if (!owner || windowText(owner) != f->o->caption) return TRUE;
+    f->found = w;
+    return FALSE;
+}
+
+HWND waitOwnedBox(const Options& o) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        FindOwned f{&o};
+        EnumWindows(matchOwned, reinterpret_cast<LPARAM>(&f));
+        if (f.found) return f.found;
+        if (GetTickCount() - start >= o.timeoutMs) return nullptr;
+        Sleep(50);
+    }
+}
+
 int buttonId(const std::string& name) {
     static const struct { const char* name; int id; } table[] = {
         {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO},
@@ -364,10 +391,13 @@ void usage() {
         "  rect                 print window and client rectangles (screen, client size)\n"
         "  msgbox BUTTON        print a message box's text, then press ok|cancel|yes|no|...\n"
         "  box BUTTON           print a message box's buttons, icon and text, then press BUTTON\n"
+        "  ownedbox BUTTON      wait for a message box owned by the window, print its text, press BUTTON\n"
         "  resources FILE       print a program's icon 101 size, manifest size and file version\n"
         "  key KEY...           post key down/up of each key (a letter or a virtual-key number)\n"
         "  click [X Y]          post a left click at X,Y of the target (default: its centre)\n"
         "  button               press a button control (BM_CLICK)\n"
+        "  post                 press a button control by a posted click: returns at once, even when\n"
+        "                       the press opens a modal box\n"
         "  close                post WM_CLOSE\n"
         "  tooltips             print every tooltip of the window's thread: control id, text\n"
         "  items                print a list box's selected row and its rows\n"
@@ -480,6 +510,19 @@ int main() {
         return kDone;
     }
 
+    if (o.command == "ownedbox") {
+        if (o.rest.empty() || o.caption.empty()) return kUsage;
+        HWND box = waitOwnedBox(o);
+        if (!box) return kNotFound;
+        std::printf("%s\n", messageText(box).c_str());
+        std::fflush(stdout);
+        const int id = buttonId(o.rest[0]);
+        HWND button = GetDlgItem(box, id);
+        if (!button) return kNotFound;
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return kDone;
+    }
+
     if (o.command == "count") {
         CountTop c{&o};
         EnumWindows(countTop, reinterpret_cast<LPARAM>(&c));
@@ -539,6 +582,8 @@ int main() {
         PostMessageA(w, WM_LBUTTONUP, 0, at);
     } else if (o.command == "button") {
         SendMessageA(w, BM_CLICK, 0, 0);
+    } else if (o.command == "post") {
+        PostMessageW(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), BN_CLICKED), reinterpret_cast<LPARAM>(w));
     } else if (o.command == "close") {
         PostMessageA(w, WM_CLOSE, 0, 0);
     } else if (o.command == "tooltips") {

@@ -30,56 +30,53 @@ std::string_view rootOf(std::string_view folder) {
     return {};
 }
 
-// Calls `line` for each line of the text, ends left out; stops when it answers false.
-template <typename Line>
-void eachLine(std::string_view content, Line line) {
-    std::size_t start = 0;
-    const std::size_t size = content.size();
-    while (start < size) {
-        std::size_t end = start;
-        while (end < size && content[end] != '\r' && content[end] != '\n') ++end;
-        const std::string_view text = content.substr(start, end - start);
-        start = end;
-        if (start < size) start += (content[start] == '\r' && start + 1 < size && content[start + 1] == '\n') ? 2 : 1;
-        if (!line(text)) return;
-    }
-}
-
 }  // namespace
 
+namespace detail {
+
+M3uReader::M3uReader(std::string_view playlistPath) : folder(pathFolder(playlistPath)), root(rootOf(folder)) {}
+
+void M3uReader::entry(std::string_view line, std::string& path, std::string& row) const {
+    // A relative entry belongs to the playlist's folder, wherever the player was started.
+    if (!hasSeparator(line) || !isRooted(line)) {
+        path.reserve(folder.size() + line.size());
+        path = folder;
+    } else if (isSeparator(line[0]) && !(line.size() >= 2 && isSeparator(line[1]))) {
+        path = root;
+    }
+    path.append(line);
+    row = pathFileName(line);
+}
+
+std::string_view nextLine(std::string_view content, std::size_t& at) {
+    const std::size_t size = content.size();
+    std::size_t end = at;
+    while (end < size && content[end] != '\r' && content[end] != '\n') ++end;
+    const std::string_view line = content.substr(at, end - at);
+    at = end;
+    if (at < size) at += (content[at] == '\r' && at + 1 < size && content[at + 1] == '\n') ? 2 : 1;
+    return line;
+}
+
+bool isInfoLine(std::string_view line) { return line.substr(0, kInfoTag.size()) == kInfoTag; }
+
+}  // namespace detail
+
 std::vector<M3uEntry> readM3u(std::string_view content, std::string_view playlistPath, std::size_t maxEntries) {
-    const std::string folder = pathFolder(playlistPath);
-    const std::string_view root = rootOf(folder);
     std::vector<M3uEntry> entries;
-    std::string_view info;
-    if (maxEntries == 0) return entries;
-    eachLine(content, [&](std::string_view line) {
-        if (!line.empty() && line.front() == '#') {
-            if (line.substr(0, kInfoTag.size()) == kInfoTag) info = line;
-            return true;
-        }
-        // A relative entry belongs to the playlist's folder, wherever the player was started.
-        std::string path;
-        if (!hasSeparator(line) || !isRooted(line)) {
-            path.reserve(folder.size() + line.size());
-            path = folder;
-        } else if (isSeparator(line[0]) && !(line.size() >= 2 && isSeparator(line[1]))) {
-            path = root;
-        }
-        path.append(line);
-        entries.push_back({std::move(path), pathFileName(line), std::string(info)});
-        info = {};
-        return entries.size() < maxEntries;
+    eachM3uEntry(content, playlistPath, maxEntries, [&](std::string&& path, std::string&& row, std::string_view info) {
+        entries.push_back({std::move(path), std::move(row), std::string(info)});
+        return true;
     });
     return entries;
 }
 
 std::size_t countM3uEntries(std::string_view content) {
     std::size_t n = 0;
-    eachLine(content, [&](std::string_view line) {
+    for (std::size_t at = 0; at < content.size();) {
+        const std::string_view line = detail::nextLine(content, at);
         if (line.empty() || line.front() != '#') ++n;
-        return true;
-    });
+    }
     return n;
 }
 

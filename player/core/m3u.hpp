@@ -20,6 +20,11 @@ struct M3uEntry {
 // playlist's drive. Reading stops after `maxEntries` entries.
 std::vector<M3uEntry> readM3u(std::string_view content, std::string_view playlistPath, std::size_t maxEntries);
 
+// readM3u's reading, each entry handed to `take(path, row, info)` as it is read instead of kept;
+// `take` answers false to stop. Answers the number of entries taken.
+template <typename Take>
+std::size_t eachM3uEntry(std::string_view content, std::string_view playlistPath, std::size_t maxEntries, Take take);
+
 // How many entries the text holds, with no limit.
 std::size_t countM3uEntries(std::string_view content);
 
@@ -28,5 +33,38 @@ std::string writeM3u(const std::vector<std::string>& paths);
 // The same with "#EXTM3U" first and each entry's info line before it, when any entry has one
 // (`infos` runs beside `paths`; it may be shorter).
 std::string writeM3u(const std::vector<std::string>& paths, const std::vector<std::string>& infos);
+
+namespace detail {
+struct M3uReader {
+    explicit M3uReader(std::string_view playlistPath);
+    // The entry for a line that is not a "#" line: its path and its row.
+    void entry(std::string_view line, std::string& path, std::string& row) const;
+    std::string folder;
+    std::string_view root;
+};
+// The next line from `at` on, its end left out; `at` moves past the end.
+std::string_view nextLine(std::string_view content, std::size_t& at);
+bool isInfoLine(std::string_view line);
+}  // namespace detail
+
+template <typename Take>
+std::size_t eachM3uEntry(std::string_view content, std::string_view playlistPath, std::size_t maxEntries, Take take) {
+    const detail::M3uReader reader(playlistPath);
+    std::string_view info;
+    std::size_t n = 0, at = 0;
+    while (at < content.size() && n < maxEntries) {
+        const std::string_view line = detail::nextLine(content, at);
+        if (!line.empty() && line.front() == '#') {
+            if (detail::isInfoLine(line)) info = line;
+            continue;
+        }
+        std::string path, row;
+        reader.entry(line, path, row);
+        ++n;
+        if (!take(std::move(path), std::move(row), info)) break;
+        info = {};
+    }
+    return n;
+}
 
 }  // namespace orvel::player

@@ -164,9 +164,9 @@ private:
     void clearRows();
     bool addEntry(std::string path, std::string row, std::string info = {});
     std::string absolute(const std::string& path);
-    // The playlist file's entries, at most what the list has room for; std::nullopt (and the
-    // user told why) when it cannot be read. `leftOut` counts the entries past the room.
-    std::optional<std::vector<M3uEntry>> readPlaylist(const std::string& file, std::size_t room, std::size_t& leftOut);
+    // The playlist file's text in UTF-8, a view into `bytes` or `converted`; std::nullopt (and
+    // the user told why) when it cannot be read.
+    std::optional<std::string_view> readPlaylistText(const std::string& file, std::string& bytes, std::string& converted);
     // The files to add for what was chosen or dropped: a playlist's entries in its place.
     void appendExpanded(const std::string& path, std::vector<M3uEntry>& out);
     void addEntries(std::vector<M3uEntry> entries, bool start);

@@ -160,21 +160,17 @@ void Player::newPlaylist() {
     shortenedSource_.clear();
 }
 
-std::optional<std::vector<M3uEntry>> Player::readPlaylist(const std::string& file, std::size_t room,
-                                                          std::size_t& leftOut) {
-    leftOut = 0;
-    const std::optional<std::string> bytes = ports_.files.readFile(file, kMaxPlaylistFileBytes);
-    if (!bytes) {
+std::optional<std::string_view> Player::readPlaylistText(const std::string& file, std::string& bytes,
+                                                         std::string& converted) {
+    std::optional<std::string> read = ports_.files.readFile(file, kMaxPlaylistFileBytes);
+    if (!read) {
         std::string reason = ports_.files.readError();
         if (reason.empty()) reason = "The file cannot be read.";
         ports_.dialogs.tell("The playlist cannot be opened:\n" + file + "\n\n" + reason);
         return std::nullopt;
     }
-    std::string converted;
-    const std::string_view text = playlistText(*bytes, file, ports_.kernel, converted);
-    std::vector<M3uEntry> entries = readM3u(text, file, room);
-    if (entries.size() == room) leftOut = countM3uEntries(text) - room;
-    return entries;
+    bytes = std::move(*read);
+    return playlistText(bytes, file, ports_.kernel, converted);
 }
 
 void Player::appendExpanded(const std::string& given, std::vector<M3uEntry>& out) {
@@ -187,9 +183,9 @@ void Player::appendExpanded(const std::string& given, std::vector<M3uEntry>& out
         for (const std::string& name : *names)
             if (isSoundFile(name)) out.push_back({path + (separated ? "" : "\\") + name, name, {}});
     } else if (isPlaylistFile(path)) {
-        std::size_t leftOut = 0;
-        if (std::optional<std::vector<M3uEntry>> entries = readPlaylist(path, kMaxPlaylistEntries, leftOut))
-            for (M3uEntry& entry : *entries) out.push_back(std::move(entry));
+        std::string bytes, converted;
+        if (const std::optional<std::string_view> text = readPlaylistText(path, bytes, converted))
+            for (M3uEntry& entry : readM3u(*text, path, kMaxPlaylistEntries)) out.push_back(std::move(entry));
     } else {
         out.push_back({path, pathFileName(path), {}});
     }
@@ -297,20 +293,35 @@ bool Player::saveWinampPlaylist(const std::string& given) {
 
 void Player::openWinampPlaylist(const std::string& given) {
     const std::string file = absolute(given);
-    std::size_t leftOut = 0;
-    std::optional<std::vector<M3uEntry>> entries = readPlaylist(file, kMaxPlaylistEntries, leftOut);
-    if (!entries) return;
+    std::string bytes, converted;
+    const std::optional<std::string_view> text = readPlaylistText(file, bytes, converted);
+    if (!text) return;
+    // Counted first so the list grows once, then read straight into it: a list of paths then
+    // costs little more than its lines. The old list goes only once the new one stands.
+    const std::size_t total = countM3uEntries(*text), room = std::min(total, kMaxPlaylistEntries);
+    std::vector<std::string> rows, paths, infos;
+    rows.reserve(room);
+    paths.reserve(room);
+    infos.reserve(room);
+    const std::size_t taken =
+        eachM3uEntry(*text, file, kMaxPlaylistEntries, [&](std::string&& path, std::string&& row, std::string_view info) {
+            rows.push_back(std::move(row));
+            paths.push_back(std::move(path));
+            infos.emplace_back(info);
+            return true;
+        });
     clearRows();
-    controls.rows.reserve(entries->size());
-    state.playlistPaths.reserve(entries->size());
-    entryInfo_.reserve(entries->size());
-    for (M3uEntry& entry : *entries) addEntry(std::move(entry.path), std::move(entry.row), std::move(entry.info));
+    controls.rows.swap(rows);
+    state.playlistPaths.swap(paths);
+    entryInfo_.swap(infos);
+    state.clist = static_cast<std::int32_t>(taken);
+    if (taken > 0) raise(kRowsAdded);
+    const std::size_t leftOut = total - taken;
     shortenedSource_ = leftOut > 0 ? file : std::string();
     shortenedBy_ = leftOut;
     if (leftOut > 0)
-        ports_.dialogs.tell(file + "\n\nThe playlist holds " + std::to_string(entries->size() + leftOut) +
-                            " entries; the list takes " + std::to_string(kMaxPlaylistEntries) + ", so " +
-                            std::to_string(leftOut) + " were left out.");
+        ports_.dialogs.tell(file + "\n\nThe playlist holds " + std::to_string(taken + leftOut) + " entries; the list takes " +
+                            std::to_string(kMaxPlaylistEntries) + ", so " + std::to_string(leftOut) + " were left out.");
 }
 
 }  // namespace orvel::player

@@ -55,7 +55,11 @@ with Wine("player-listener") as wine:
     check.that(wait_until(lambda: text(p) == "00:00:00", 3), f"Stop resets it ({text(p)})")
 
     # Play takes the selected row; Enter on the list does too. The list is filled by a drop; the
-    # two files differ in loudness, so the sink tells which one plays.
+    # two files differ in loudness, so the sink tells which one plays. The command line's file is
+    # a row too: New playlist empties the list first.
+    check.equal(p.rows()[1], ["long.wav"], "the command line's file is in the list")
+    p.press(107)
+    check.that(wait_until(lambda: p.rows()[1] == [], 3), "New playlist empties it")
     wine.driver("drop", "--caption", CAPTION, wine.winpath(quiet), wine.winpath(long_wav))
     check.that(wait_until(lambda: p.rows()[1] == ["quiet.wav", "long.wav"], 5),
                f"dropped files are added in order ({p.rows()})")

@@ -50,7 +50,7 @@ with Wine("player-no-engine") as wine:
     mark = wine.sink_size()
     p = Player(wine, check, start_player(wine, check, wine.winpath(spaced), exe=alone / "orvel3.exe", cwd=alone))
     check.that(p.sound_after(mark, 2.5) > 0.02, "orvel3.exe FILE plays the file, spaces and all")
-    check.equal(p.rows(), (-1, []), "and leaves the playlist empty")
+    check.equal(p.rows(), (0, [spaced.name]), "and adds it to the list as its selected row")
     p.press(103)
     check.equal(p.wait_exit(20), 0, "the close button ends it")
 check.done()
