@@ -54,7 +54,9 @@ TEST(Media, PlayFileOpensTheFullQuotedNameAndTheShortOneOnlyWhereThatFails) {
         EXPECT_EQ(mediaPlayFile(mci, kernel, path, kAlias), c.played);
         EXPECT_EQ(mci.sent, c.sent);
         EXPECT_EQ(mci.device() != nullptr, c.played);
-        if (c.played) EXPECT_EQ(mci.timeFormats[kAlias], "milliseconds");
+        if (c.played) {
+            EXPECT_EQ(mci.timeFormats[kAlias], "milliseconds");
+        }
     }
 }
 
