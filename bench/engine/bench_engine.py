@@ -17,6 +17,7 @@ from wine_harness import Wine  # noqa: E402
 
 ORDERS, ROWS, CHANNELS = 64, 32, 8  # about 2 minutes of music
 RAW_PASSES = 10
+PLAYS = 4  # through the DLL: thread times come in ticks of 10 ms, so let them add up
 MPEG_SECONDS = 60
 CODED_SECONDS = 60  # Vorbis, FLAC and Opus: pink noise on the left, a falling tone on the right
 
@@ -45,15 +46,16 @@ def measure(wine: Wine, kind: str, path: str, what: str) -> None:
     raw_cpu, raw_audio = numbers(wine, wine.exe("bench_engine_raw.exe"), kind, path, str(RAW_PASSES))
     audio_s = raw_audio / 1000 / RAW_PASSES
     raw = raw_cpu / raw_audio * 1000  # ms of CPU per s of audio
-    dll_cpu, dll_wall, thread_cpu = numbers(wine, wine.exe("bench_engine_play.exe"), "dll", path)
-    dll, thread = dll_cpu / audio_s, thread_cpu / audio_s
-    out_cpu, out_wall = numbers(wine, wine.exe("bench_engine_play.exe"), "silence", str(int(audio_s * 1000)))
-    out = out_cpu / audio_s
+    dll_cpu, dll_wall, thread_cpu = numbers(wine, wine.exe("bench_engine_play.exe"), "dll", path, str(PLAYS))
+    dll, thread = dll_cpu / audio_s / PLAYS, thread_cpu / audio_s / PLAYS
+    out_cpu, out_wall = numbers(wine, wine.exe("bench_engine_play.exe"), "silence", str(int(audio_s * 1000 * PLAYS)))
+    out = out_cpu / audio_s / PLAYS
 
     print(f"{what}: {audio_s:.1f} s")
     print(f"  decode by the library's own API   : {raw:7.2f} ms CPU per s of audio (floor)")
     print(f"  the engine's thread while playing : {thread:7.2f} ms CPU per s of audio")
-    print(f"  whole process playing via the DLL : {dll:7.2f} ms CPU per s of audio ({dll_wall / 1000:.1f} s wall)")
+    print(f"  whole process playing via the DLL : {dll:7.2f} ms CPU per s of audio ({dll_wall / 1000:.1f} s wall, "
+          f"{PLAYS} plays)")
     print(f"  whole process, same ring, silence : {out:7.2f} ms CPU per s of audio ({out_wall / 1000:.1f} s wall)")
     if raw > 0:
         print(f"  ratio engine thread / raw decode  : {thread / raw:6.2f}")

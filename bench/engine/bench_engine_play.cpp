@@ -1,11 +1,13 @@
-// Plays a module through dralvex.dll (bound by name, as the player does) to its end, or feeds
-// the same waveOut ring with silence for MS milliseconds; prints the process CPU milliseconds,
-// the wall-clock milliseconds and (dll) the CPU milliseconds of the engine's own thread.
-//   bench_engine_play dll FILE     bench_engine_play silence MS
+// Plays a file through dralvex.dll (bound by name, as the player does) to its end PLAYS times
+// in a row, or feeds the same waveOut ring with silence for MS milliseconds; prints the process
+// CPU milliseconds, the wall-clock milliseconds and (dll) the CPU milliseconds of the engine's
+// own thread. Thread times come in ticks of 10 ms or more: several plays make them count.
+//   bench_engine_play dll FILE [PLAYS]     bench_engine_play silence MS
 #include <windows.h>
 #include <mmsystem.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,7 @@ static F bind(HMODULE dll, const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
 }
 
-static int playDll(const char* file) {
+static int playDll(const char* file, int plays) {
   HMODULE dll = LoadLibraryA("dralvex.dll");
   if (!dll) return 1;
   auto init = bind<ZVAudiereInitFn>(dll, "ZVAudiereInit");
@@ -68,8 +70,10 @@ static int playDll(const char* file) {
   int64_t cpu = cpuMs();
   int64_t engine = engineMs();
   DWORD wall = GetTickCount();
-  if (play(h, file, 1, 0) != 1) return 1;
-  while (isPlaying(h) == -1) Sleep(250);
+  for (int i = 0; i < plays; ++i) {
+    if (play(h, file, 1, 0) != 1) return 1;
+    while (isPlaying(h) == -1) Sleep(250);
+  }
   std::printf("%lld %lu %lld\n", static_cast<long long>(cpuMs() - cpu), GetTickCount() - wall,
               static_cast<long long>(engineMs() - engine));
   kill();
@@ -119,8 +123,9 @@ static int playSilence(int ms) {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "dll") == 0) return playDll(argv[2]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dll") == 0)
+    return playDll(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
   if (argc == 3 && std::strcmp(argv[1], "silence") == 0) return playSilence(std::atoi(argv[2]));
-  std::fprintf(stderr, "usage: bench_engine_play dll FILE | silence MS\n");
+  std::fprintf(stderr, "usage: bench_engine_play dll FILE [PLAYS] | silence MS\n");
   return 2;
 }

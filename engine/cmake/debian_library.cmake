@@ -1,5 +1,6 @@
 # Decoder libraries cross-built from Debian's source packages by this build (nothing vendored).
-# They are LGPL, so each ships as its own DLL beside dralvex.dll, which binds it at run time.
+# The LGPL ones (modules, MPEG audio) each ship as their own DLL beside dralvex.dll, which binds
+# them at run time; the permissive ones (Ogg, Vorbis, FLAC, Opus) are linked into it, below.
 include(ExternalProject)
 
 set(ORVEL_DEB_SOURCE_CACHE ${ORVEL_SOURCE_DIR}/build/deb-src-cache CACHE PATH

@@ -19,9 +19,19 @@ int msAtPercent(int32_t percent, int lengthMs) {
   return static_cast<int>(int64_t{lengthMs} * percent / 100);
 }
 
+// Runs over every sample the device gets, which costs as much as decoding a cheap format:
+// written as a lowest and highest value so that the compiler can take many samples a step,
+// which it does only when optimising for speed.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
 int peakPercent(const int16_t* samples, int count) {
-  int peak = 0;
-  for (int i = 0; i < count; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+  int16_t lowest = 0, highest = 0;
+  for (int i = 0; i < count; ++i) {
+    lowest = std::min(lowest, samples[i]);
+    highest = std::max(highest, samples[i]);
+  }
+  int peak = std::max(int{highest}, -int{lowest});
   return std::min(100, (peak * 100 + 32766) / 32767);
 }
 
