@@ -197,9 +197,12 @@ int main() {
                 "ratio %.2f; file read alone %.1f us, ratio %.2f\n",
                 content.size(), small.core, small.split, small.core / small.split, small.read, small.core / small.read);
     const double perSmall = small.core / 1001, perLarge = large.core / 100000;
+    // Memory past the caches makes every entry dearer at 100,000, the floor's as well: its own
+    // growth is printed beside the core's.
     std::printf("m3u load, 100000 entries: core %.1f us, %.3f us an entry against %.3f at 1001: ratio %.2f "
-                "(1.00 = linear); floor ratio %.2f\n",
-                large.core, perLarge, perSmall, perLarge / perSmall, large.core / large.split);
+                "(1.00 = linear; the floor's own %.2f); floor ratio %.2f\n",
+                large.core, perLarge, perSmall, perLarge / perSmall, (large.split / 100000) / (small.split / 1001),
+                large.core / large.split);
     std::printf("m3u save, 1001 entries: core (temp file + replace) %.1f us, one plain write %.1f us, ratio %.2f\n",
                 s, w, s / w);
     return 0;

@@ -3,6 +3,9 @@
 
 #include "paths.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace orvel::player {
 namespace {
 
@@ -15,8 +18,15 @@ bool isM3u8(std::string_view path) {
 }
 
 bool isAscii(std::string_view bytes) {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    // Eight bytes at a time: this runs over every byte of every playlist read.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
     return true;
 }
 

@@ -3,6 +3,9 @@
 
 #include "paths.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace orvel::player {
 namespace {
 
@@ -48,13 +51,20 @@ void M3uReader::entry(std::string_view line, std::string& path, std::string& row
     row = pathFileName(line);
 }
 
-std::string_view nextLine(std::string_view content, std::size_t& at) {
-    const std::size_t size = content.size();
-    std::size_t end = at;
-    while (end < size && content[end] != '\r' && content[end] != '\n') ++end;
-    const std::string_view line = content.substr(at, end - at);
-    at = end;
-    if (at < size) at += (content[at] == '\r' && at + 1 < size && content[at + 1] == '\n') ? 2 : 1;
+std::size_t LineScanner::nextOf(char c, std::size_t& cached) {
+    if (cached == std::string_view::npos || cached < at_) {
+        const void* found = std::memchr(content_.data() + at_, c, content_.size() - at_);
+        cached = found ? static_cast<std::size_t>(static_cast<const char*>(found) - content_.data()) : content_.size();
+    }
+    return cached;
+}
+
+std::string_view LineScanner::next() {
+    const std::size_t size = content_.size();
+    const std::size_t end = std::min(nextOf('\r', cr_), nextOf('\n', lf_));
+    const std::string_view line = content_.substr(at_, end - at_);
+    at_ = end;
+    if (at_ < size) at_ += (content_[at_] == '\r' && at_ + 1 < size && content_[at_ + 1] == '\n') ? 2 : 1;
     return line;
 }
 
@@ -73,11 +83,17 @@ std::vector<M3uEntry> readM3u(std::string_view content, std::string_view playlis
 
 std::size_t countM3uEntries(std::string_view content) {
     std::size_t n = 0;
-    for (std::size_t at = 0; at < content.size();) {
-        const std::string_view line = detail::nextLine(content, at);
+    for (detail::LineScanner lines(content); !lines.done();) {
+        const std::string_view line = lines.next();
         if (line.empty() || line.front() != '#') ++n;
     }
     return n;
+}
+
+std::size_t m3uEntriesGuess(std::string_view content) {
+    const auto lf = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
+    if (lf > 0) return lf + 1;
+    return static_cast<std::size_t>(std::count(content.begin(), content.end(), '\r')) + 1;
 }
 
 std::string writeM3u(const std::vector<std::string>& paths) { return writeM3u(paths, {}); }

@@ -27,6 +27,9 @@ std::size_t eachM3uEntry(std::string_view content, std::string_view playlistPath
 
 // How many entries the text holds, with no limit.
 std::size_t countM3uEntries(std::string_view content);
+// For making room, found faster: the number of lines where they end in LF or CRLF (no fewer
+// than the entries), of carriage returns where there are no line feeds.
+std::size_t m3uEntriesGuess(std::string_view content);
 
 // Each path followed by CR LF; nothing else.
 std::string writeM3u(const std::vector<std::string>& paths);
@@ -42,8 +45,20 @@ struct M3uReader {
     std::string folder;
     std::string_view root;
 };
-// The next line from `at` on, its end left out; `at` moves past the end.
-std::string_view nextLine(std::string_view content, std::size_t& at);
+// The text's lines one after the other, their ends (CR, CRLF or LF) left out. Each kind of
+// line end is searched for once over the whole text, whatever the lines hold.
+class LineScanner {
+public:
+    explicit LineScanner(std::string_view content) : content_(content) {}
+    bool done() const { return at_ >= content_.size(); }
+    std::string_view next();
+
+private:
+    std::size_t nextOf(char c, std::size_t& cached);
+    std::string_view content_;
+    std::size_t at_ = 0;
+    std::size_t cr_ = std::string_view::npos, lf_ = std::string_view::npos;  // npos: not searched yet
+};
 bool isInfoLine(std::string_view line);
 }  // namespace detail
 
@@ -51,9 +66,10 @@ template <typename Take>
 std::size_t eachM3uEntry(std::string_view content, std::string_view playlistPath, std::size_t maxEntries, Take take) {
     const detail::M3uReader reader(playlistPath);
     std::string_view info;
-    std::size_t n = 0, at = 0;
-    while (at < content.size() && n < maxEntries) {
-        const std::string_view line = detail::nextLine(content, at);
+    std::size_t n = 0;
+    detail::LineScanner lines(content);
+    while (!lines.done() && n < maxEntries) {
+        const std::string_view line = lines.next();
         if (!line.empty() && line.front() == '#') {
             if (detail::isInfoLine(line)) info = line;
             continue;

@@ -296,9 +296,9 @@ void Player::openWinampPlaylist(const std::string& given) {
     std::string bytes, converted;
     const std::optional<std::string_view> text = readPlaylistText(file, bytes, converted);
     if (!text) return;
-    // Counted first so the list grows once, then read straight into it: a list of paths then
+    // Room made first so the list grows once, then read straight into it: a list of paths then
     // costs little more than its lines. The old list goes only once the new one stands.
-    const std::size_t total = countM3uEntries(*text), room = std::min(total, kMaxPlaylistEntries);
+    const std::size_t room = std::min(m3uEntriesGuess(*text), kMaxPlaylistEntries);
     std::vector<std::string> rows, paths, infos;
     rows.reserve(room);
     paths.reserve(room);
@@ -316,7 +316,7 @@ void Player::openWinampPlaylist(const std::string& given) {
     entryInfo_.swap(infos);
     state.clist = static_cast<std::int32_t>(taken);
     if (taken > 0) raise(kRowsAdded);
-    const std::size_t leftOut = total - taken;
+    const std::size_t leftOut = taken == kMaxPlaylistEntries ? countM3uEntries(*text) - taken : 0;
     shortenedSource_ = leftOut > 0 ? file : std::string();
     shortenedBy_ = leftOut;
     if (leftOut > 0)
