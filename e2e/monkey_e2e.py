@@ -3,8 +3,8 @@ close, keys, the seek bar, clicks and double-clicks on rows, drags, the Open and
 answered or cancelled, dropped files, files handed over by a second start) over valid and broken
 media. Afterwards the player is alive, answers, its rows are all names of files it was given,
 and it ends cleanly when closed.
-The short form runs in every test run; ORVEL_MONKEY_ACTIONS=10000 is the long one, and
-ORVEL_MONKEY_SEED replays a run."""
+The short form runs in every test run; scripts/monkey runs the long one (ORVEL_MONKEY_ACTIONS,
+default there 10000), and ORVEL_MONKEY_SEED replays a run."""
 import os
 import random
 import sys
