@@ -30,8 +30,10 @@ with Wine("corrupt-media") as wine:
     selected, rows = p.rows()
     check.equal(rows, [f.name for f in files], "every file of the corpus is a row")
 
-    # Forward (B) through the list; every step must be answered. A file that cannot play is
-    # skipped by the player itself, so the selection may jump ahead; it may never go back.
+    # Forward (B) through the list; every step must be answered and must move the selection. A
+    # file that cannot play is skipped by the player itself, so the selection may jump ahead, and
+    # a broken file that ends at once lets the tick move on too: a B that meets such a step can
+    # wrap past the end to the first rows, from where the walk goes on.
     end = len(files) - 1
     seen = [selected]
     deadline = time.monotonic() + 60
@@ -39,13 +41,13 @@ with Wine("corrupt-media") as wine:
         # A query overtakes keys still queued behind a slow open: wait for the step to show.
         before = selected
         p.keys("B")
-        wait_until(lambda: p.rows()[0] != before, 5)
+        if not check.that(wait_until(lambda: p.rows()[0] != before, 10), f"B moves on from row {before}"):
+            break
         selected = p.rows()[0]
         seen.append(selected)
     print("rows selected in turn:", seen, flush=True)
     check.that(p.alive(), "the player is alive after every broken file")
     check.equal(selected, end, "Forward reaches the valid file after the broken ones")
-    check.that(all(b >= a for a, b in zip(seen, seen[1:])), f"the selection only moves on: {seen}")
     mark = wine.sink_size()
     check.that(wait_until(lambda: wine.sink_rms(mark) > LOUD, 8), "the valid file at the end plays")
     check.that(wait_until(lambda: p.seek_value() > 0, 5), "the seek bar follows it")

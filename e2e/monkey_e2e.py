@@ -39,7 +39,10 @@ with Wine("monkey") as wine:
     (wine.out / "monkey.out").write_text(r.stdout + "\n--- stderr\n" + r.stderr)
     print(r.stdout, flush=True)
     check.equal(r.returncode, 0, f"the window answered after every batch of actions (seed {seed})")
-    check.that(p.alive(), "the player is alive")
+    if not check.that(p.alive(), "the player is alive"):
+        _, err = p.proc.communicate(timeout=10)
+        print(f"the player ended with exit code {p.proc.returncode:#x}; its last words: {err[-2000:]}", flush=True)
+        check.done()
 
     selected, rows = p.rows()
     names = {f.name for f in files}

@@ -19,7 +19,7 @@ using orvel::win32::widen;
 
 // The player's controls (player/win32/layout.hpp); 103 closes the program and is left out.
 constexpr int kButtons[] = {100, 101, 102, 104, 105, 106, 107, 108, 109};
-constexpr int kOpen = 101, kSave = 108, kList = 110, kPos = 111;
+constexpr int kOpen = 101, kStop = 102, kSave = 108, kList = 110, kPos = 111;
 
 struct DialogSearch {
     DWORD pid;
@@ -58,6 +58,10 @@ public:
             Sleep(o_.pauseMs);
             if (i % 25 == 24 && !answers(i, 10000)) return 1;
         }
+        // Left alone and stopped (so that no tick starts a file meanwhile), it must answer at once.
+        HWND stop = GetDlgItem(top_, kStop);
+        post(stop, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        post(stop, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
         Sleep(2000);
         if (!answers(o_.actions - 1, 1000)) return 1;
         std::printf("monkey done: %ld actions in %lu ms, %d dialogs (%lu ms), %d second starts (%lu ms); slowest answer %lu ms\n",
