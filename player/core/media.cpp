@@ -1,6 +1,7 @@
 // CommonMedia: the MCI command strings the player sends under one device alias.
 #include "media.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -87,8 +88,13 @@ bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, co
     ReturnBuffer buffer;
     buffer.send(mci, "close " + alias);
     if (!mci.send("open \"" + file + "\" alias " + alias, kReturnLength)) {
-        // Some drivers cannot take every long name; the short one is the fallback, where the
-        // volume keeps short names at all.
+        // Some drivers cannot take every name outside ASCII, or past 259 characters; for those the
+        // short name is the fallback, where the volume keeps short names at all. A plain name
+        // that failed would only fail again, as slowly as before.
+        const bool plain = file.size() < 260 && std::none_of(file.begin(), file.end(), [](char c) {
+                               return static_cast<unsigned char>(c) >= 0x80;
+                           });
+        if (plain) return false;
         std::string shortName(file.size() + 1, ' ');
         const std::uint32_t n = kernel.getShortPathName(file, shortName);
         if (n == 0 || n >= shortName.size()) return false;

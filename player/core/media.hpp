@@ -14,7 +14,8 @@ inline constexpr std::string_view kDeviceAlias = "defDevice";
 // The text before the first NUL, or the whole text.
 std::string mciReturnText(std::string_view text);
 
-// Opens the file by its full name (its short name only where that fails) and plays it from
+// Opens the file by its full name (its short name only where that fails for a name outside
+// ASCII or past 259 characters) and plays it from
 // `from` (milliseconds, clamped to its length). False when MCI could not open or play it:
 // nothing then sounds under the alias. Positions and lengths of the device are in milliseconds.
 bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias,

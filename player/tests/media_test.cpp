@@ -45,6 +45,16 @@ TEST(Media, PlayFileOpensTheFullQuotedNameAndTheShortOneOnlyWhereThatFails) {
         {"no short name to fall back on", std::nullopt, std::nullopt, false, {close, openFull}},
         {"the short name is the full one", std::nullopt, path, false, {close, openFull}},
     };
+    // A plain ASCII name that fails is not tried again by its short name: it would fail again.
+    {
+        FakeMci mci;
+        FakeKernel kernel;
+        kernel.shortNames["C:\\Long Folder\\broken.mp3"] = "C:\\LONGFO~1\\broken.mp3";
+        mci.files["C:\\LONGFO~1\\broken.mp3"] = 500;
+        EXPECT_FALSE(mediaPlayFile(mci, kernel, "C:\\Long Folder\\broken.mp3", kAlias));
+        EXPECT_EQ(mci.commands(), (std::vector<std::string>{"close defDevice",
+                                                           "open \"C:\\Long Folder\\broken.mp3\" alias defDevice"}));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeMci mci;
