@@ -46,7 +46,8 @@ target_include_directories(orvel_options INTERFACE ${CMAKE_BINARY_DIR}/generated
 function(orvel_core_library name)
   add_library(${name} STATIC ${ARGN})
   target_link_libraries(${name} PUBLIC orvel_options)
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  # common/ holds what more than one core shares (text/), besides the shells' win32/ helpers.
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ORVEL_SOURCE_DIR}/common)
 endfunction()
 
 # Native GoogleTest unit tests, host preset only.

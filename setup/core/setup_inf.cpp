@@ -1,6 +1,8 @@
 // Reading the product's name from the first line of "setup.inf" and asking the question about it.
 #include "setup_inf.hpp"
 
+#include "text/utf8.hpp"
+
 namespace orvel::setup {
 
 namespace {
@@ -8,23 +10,7 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kEndOfText = 0x1A;  // Ctrl-Z: text mode stops reading there
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using orvel::text::appendUtf8;
 
 // One character at a time from UTF-8 or UTF-16 bytes; malformed input gives U+FFFD and moves on.
 class Decoder {
