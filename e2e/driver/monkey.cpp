@@ -150,10 +150,15 @@ private:
     }
 
     std::string clickRow(bool twice) {
-        const int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
+        // Asked with a time limit: a player that hangs must be reported, not wait for forever.
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(list_, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+        const int count = static_cast<int>(answer);
         const int row = pick(count + 2) - 1;  // sometimes below the last row or above the first
         RECT r{0, -8, 40, 0};
-        if (row >= 0 && row < count) SendMessageW(list_, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        if (row >= 0 && row < count)
+            SendMessageTimeoutW(list_, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r),
+                                SMTO_ABORTIFHUNG, 10000, nullptr);
         const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         post(list_, WM_LBUTTONDOWN, MK_LBUTTON, at);
         post(list_, WM_LBUTTONUP, 0, at);
