@@ -64,22 +64,27 @@ with Wine("player-listener") as wine:
     check.that(wait_until(lambda: p.rows()[1] == ["quiet.wav", "long.wav"], 5),
                f"dropped files are added in order ({p.rows()})")
     check.equal(p.rows()[0], 0, "and the first of them is selected")
-    def rms_soon() -> float:
-        """What sounds once the switch from the previous file has settled."""
-        time.sleep(1.0)
-        return p.sound_after(wine.sink_size(), 1.5)
+    def rms_settles(low: float, high: float, within: float = 8.0) -> float:
+        """What sounds once the switch from the previous file has settled: presses are posted, and
+        on a loaded machine the new file's open can take seconds, so one-second windows are
+        measured until one lies within (low, high) or `within` runs out."""
+        end = time.monotonic() + within
+        while True:
+            rms = p.sound_after(wine.sink_size(), 1.0)
+            if low < rms < high or time.monotonic() > end:
+                return rms
 
-    rms = rms_soon()
+    rms = rms_settles(LOUD, 0.12)
     check.that(LOUD < rms < 0.12, f"and plays (rms {rms:.3f})")
     p.driver("click", "--control", "ListBox", "40", "20")  # row 1
     time.sleep(0.5)
     p.press(PLAY)
-    rms = rms_soon()
+    rms = rms_settles(0.18, 2.0)
     check.that(p.rows()[0] == 1 and rms > 0.18, f"a click on row 1 and Play: row 1 plays (rms {rms:.3f})")
     p.driver("click", "--control", "ListBox", "40", "5")  # row 0
     time.sleep(0.5)
     p.keys("13")
-    rms = rms_soon()
+    rms = rms_settles(LOUD, 0.12)
     check.that(LOUD < rms < 0.12, f"a click on row 0 and Enter: row 0 plays (rms {rms:.3f})")
 
     # A media key's command pauses, and again resumes.

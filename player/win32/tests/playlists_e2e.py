@@ -1,8 +1,10 @@
 """orvel3.exe under Wine, started from another folder: playlists in UTF-8 (with and without a
 byte-order mark), UTF-16 and the ANSI code page, as .m3u and .m3u8, with relative and absolute
 entries, names in several scripts and paths past 260 characters, for WAV and MP3 through MCI and
-modules through dralvex.dll: every row shows its name and each entry really sounds when played."""
+modules and Ogg Vorbis through dralvex.dll: every row shows its name and each entry really sounds
+when played."""
 import shutil
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -47,6 +49,8 @@ with Wine("player-playlists") as wine:
     write_wav(source / "a.wav", 30)
     write_mp3(source / "a.mp3", 30)
     write_module(source / "a.mod", orders=24)
+    subprocess.run(["sox", "-q", "-n", "-r", "44100", "-c", "2", str(source / "a.ogg"), "synth", "30", "sine", "330",
+                    "vol", "0.5"], check=True)
 
     music = wine.out / "Музыка"
     deep = wine.out / ("глубоко" * 16) / ("deep" * 30)
@@ -57,8 +61,8 @@ with Wine("player-playlists") as wine:
         folder.mkdir(parents=True)
     files = {
         music / "песня.mp3": "a.mp3", music / "日本語.wav": "a.wav", music / "모듈.mod": "a.mod",
-        music / "ελληνικά.wav": "a.wav", deep / "длинный.wav": "a.wav", deep / "long.mp3": "a.mp3",
-        deep / "long.mod": "a.mod", latin / "café.wav": "a.wav",
+        music / "ελληνικά.wav": "a.wav", music / "мелодия.ogg": "a.ogg", deep / "длинный.wav": "a.wav",
+        deep / "long.mp3": "a.mp3", deep / "long.mod": "a.mod", latin / "café.wav": "a.wav",
     }
     for target, kind in files.items():
         shutil.copy(source / kind, target)
@@ -69,10 +73,10 @@ with Wine("player-playlists") as wine:
     # UTF-8 without a mark (.m3u): relative and absolute entries, a long path.
     (lists / "utf8.m3u").write_bytes(crlf.join(
         ["..\\Музыка\\песня.mp3", wine.winpath(deep / "длинный.wav"), "..\\Музыка\\日本語.wav", ""]).encode("utf-8"))
-    # .m3u8 with information lines: modules, one past 260 characters.
+    # .m3u8 with information lines: modules, one past 260 characters, and an Ogg Vorbis file.
     (lists / "list.m3u8").write_bytes(crlf.join(
         ["#EXTM3U", "#EXTINF:12,Long", wine.winpath(deep / "long.mod"), "#EXTINF:-1,모듈",
-         "..\\Музыка\\모듈.mod", ""]).encode("utf-8"))
+         "..\\Музыка\\모듈.mod", "..\\Музыка\\мелодия.ogg", ""]).encode("utf-8"))
     # UTF-16 with its mark.
     (lists / "utf16.m3u").write_bytes(b"\xff\xfe" + crlf.join(
         ["#EXTM3U", wine.winpath(deep / "long.mp3"), ""]).encode("utf-16-le"))
@@ -85,7 +89,7 @@ with Wine("player-playlists") as wine:
     p = Player(wine, check, start_player(wine, check, "..\\списки\\utf8.m3u", cwd=elsewhere))
     plays_each(p, ["песня.mp3", "длинный.wav", "日本語.wav"], "utf8.m3u from the command line")
 
-    for name, rows in (("list.m3u8", ["long.mod", "모듈.mod"]), ("utf16.m3u", ["long.mp3"]),
+    for name, rows in (("list.m3u8", ["long.mod", "모듈.mod", "мелодия.ogg"]), ("utf16.m3u", ["long.mp3"]),
                        ("ansi.m3u", ["café.wav"]), ("bom.m3u", ["ελληνικά.wav"])):
         # A second start from the other folder hands its playlist over.
         r = wine.run(wine.exe("orvel3.exe"), "..\\списки\\" + name, cwd=elsewhere, timeout=60)
