@@ -27,8 +27,8 @@ std::vector<std::string> pathsOf(const std::vector<M3uEntry>& entries) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
-    static const std::vector<std::string> rootedLists = {"C:\\m\\list.m3u", "d:/music/list.m3u", "\\\\srv\\share\\l.m3u",
-                                                         "C:\\list.m3u"};
+    static const std::vector<std::string> rootedLists = {"C:\\m\\list.m3u", "d:/music/list.m3u",
+                                                         "\\\\srv\\share\\l.m3u", "C:\\list.m3u"};
     static const std::vector<std::string> otherLists = {"list.m3u", "sub\\list.m3u", "..\\up.m3u", ""};
     const bool rooted = in.flag();
     const std::string list = rooted ? in.pick(rootedLists) : in.pick(otherLists);

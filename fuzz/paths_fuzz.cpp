@@ -19,7 +19,9 @@ using orvel::fuzz::kPathPieces;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 bool hasSeparator(std::string_view s) { return s.find_first_of("\\/") != std::string_view::npos; }
-bool endsWith(std::string_view s, std::string_view tail) { return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail; }
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
 bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
 std::string upper(std::string s) {

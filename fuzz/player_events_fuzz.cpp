@@ -17,8 +17,9 @@ namespace {
 using namespace orvel::player;
 using orvel::fuzz::FuzzInput;
 
-const std::vector<std::string> kNames = {"C:\\m\\a.mp3", "C:\\m\\b.wav", "C:\\m\\c.mid", "C:\\m\\d.mod", "C:\\m\\e.xm",
-                                         "C:\\m\\list.m3u", "C:\\m\\empty.m3u", "C:\\m", "rel.mp3", ""};
+const std::vector<std::string> kNames = {
+    "C:\\m\\a.mp3",    "C:\\m\\b.wav",     "C:\\m\\c.mid", "C:\\m\\d.mod", "C:\\m\\e.xm",
+    "C:\\m\\list.m3u", "C:\\m\\empty.m3u", "C:\\m",        "rel.mp3",      ""};
 
 void consistent(const Player& p) {
     FUZZ_CHECK(p.controls.rows.size() == p.state.playlistPaths.size());
@@ -46,17 +47,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::map<std::string, std::string> filesBefore = rig.files.files;
         std::string saveTarget;
         switch (in.below(32)) {
-        case 0: p.play(); break;
-        case 1: p.pause(); break;
-        case 2: p.stop(); break;
-        case 3: p.back(); break;
-        case 4: p.forward(); break;
-        case 5: p.playPause(); break;
+        case 0:
+            p.play();
+            break;
+        case 1:
+            p.pause();
+            break;
+        case 2:
+            p.stop();
+            break;
+        case 3:
+            p.back();
+            break;
+        case 4:
+            p.forward();
+            break;
+        case 5:
+            p.playPause();
+            break;
         case 6:
             if (in.flag()) rig.dialogs.choose(in.pick(kNames));
             p.open();
             break;
-        case 7: p.newPlaylist(); break;
+        case 7:
+            p.newPlaylist();
+            break;
         case 8:
             if (in.flag()) {
                 saveTarget = in.flag() ? "C:\\m\\saved.m3u" : "C:\\m\\list.m3u";
@@ -67,23 +82,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             p.savePlaylist();
             rig.files.failWrite = rig.files.failReplace = false;
             break;
-        case 9: p.randomSwitch(in.flag()); break;
-        case 10: p.selectRow(static_cast<int>(in.below(40)) - 2); break;
-        case 11: p.listDoubleClick(); break;
-        case 12: p.listEnter(); break;
-        case 13: p.userSeek(in.int32()); break;
-        case 14: case 15: p.tick(); break;
-        case 16: rig.mci.advance(static_cast<std::int32_t>(in.below(300))); break;
-        case 17: rig.engine.position = in.int32(); break;
-        case 18: rig.engine.finish(); break;
-        case 19: rig.engine.missing = in.below(4) == 0; break;
-        case 20: p.keyDown(static_cast<int>(in.below(300))); break;
-        case 21: p.showLevel(in.int32()); p.meterTick(); break;
-        case 22: p.showPosition(in.int32()); break;
-        case 23: p.playSong(in.pick(kNames)); break;
-        case 24: p.mouseDown(in.below(8), static_cast<int>(in.below(400)) - 50, static_cast<int>(in.below(300)) - 50); break;
-        case 25: p.mouseMove(in.below(8), static_cast<int>(in.below(400)) - 50, static_cast<int>(in.below(300)) - 50); break;
-        case 26: p.mouseUp(in.below(8)); break;
+        case 9:
+            p.randomSwitch(in.flag());
+            break;
+        case 10:
+            p.selectRow(static_cast<int>(in.below(40)) - 2);
+            break;
+        case 11:
+            p.listDoubleClick();
+            break;
+        case 12:
+            p.listEnter();
+            break;
+        case 13:
+            p.userSeek(in.int32());
+            break;
+        case 14:
+        case 15:
+            p.tick();
+            break;
+        case 16:
+            rig.mci.advance(static_cast<std::int32_t>(in.below(300)));
+            break;
+        case 17:
+            rig.engine.position = in.int32();
+            break;
+        case 18:
+            rig.engine.finish();
+            break;
+        case 19:
+            rig.engine.missing = in.below(4) == 0;
+            break;
+        case 20:
+            p.keyDown(static_cast<int>(in.below(300)));
+            break;
+        case 21:
+            p.showLevel(in.int32());
+            p.meterTick();
+            break;
+        case 22:
+            p.showPosition(in.int32());
+            break;
+        case 23:
+            p.playSong(in.pick(kNames));
+            break;
+        case 24:
+            p.mouseDown(in.below(8), static_cast<int>(in.below(400)) - 50, static_cast<int>(in.below(300)) - 50);
+            break;
+        case 25:
+            p.mouseMove(in.below(8), static_cast<int>(in.below(400)) - 50, static_cast<int>(in.below(300)) - 50);
+            break;
+        case 26:
+            p.mouseUp(in.below(8));
+            break;
         case 27: {
             std::vector<std::string> dropped;
             for (std::size_t n = in.below(4), i = 0; i < n; ++i) dropped.push_back(in.pick(kNames));
@@ -96,8 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             p.addFiles(added);
             break;
         }
-        case 29: p.openWinampPlaylist(in.pick(kNames)); break;
-        case 30: p.startList(static_cast<int>(in.below(40)) - 2); break;
+        case 29:
+            p.openWinampPlaylist(in.pick(kNames));
+            break;
+        case 30:
+            p.startList(static_cast<int>(in.below(40)) - 2);
+            break;
         default:
             if (in.below(8) == 0) p.closeButton();
             break;

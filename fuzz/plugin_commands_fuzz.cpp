@@ -39,7 +39,7 @@ struct InputEngine : HostCallbacks {
 
     std::string CBGetCommandName(const std::string&) override {
         answer("CBGetCommandName");
-        static const std::vector<std::string> names = {"pathfinch", "filelist", "fileexist", "direxist",
+        static const std::vector<std::string> names = {"pathfinch", "filelist",    "fileexist", "direxist",
                                                        "gamepath",  "getfilename", "PathFinch", "FILELIST"};
         std::string name = in.below(8) ? in.pick(names) : in.text(kPathPieces, 3);
         commandNames.push_back(name);
@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (in.flag()) fs.addFolder(path, in.byte());
         else fs.addFile(path, in.byte());
     }
-    static const std::vector<std::string> members = {"", "", "", "", "absolutePathName", "fileName",
-                                                     "extensionName", "fileExists", "folderExists", "listFolder"};
+    static const std::vector<std::string> members = {
+        "", "", "", "", "absolutePathName", "fileName", "extensionName", "fileExists", "folderExists", "listFolder"};
     fs.failing = in.pick(members);
 
     InputEngine engine(in);
@@ -164,8 +164,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string& v = engine.variables[i];
             FUZZ_CHECK(v.size() >= tail.size() && v.compare(v.size() - tail.size(), tail.size(), tail) == 0);
         }
-        if (first) FUZZ_CHECK(engine.variables[0].size() >= 3 && engine.variables[0].substr(engine.variables[0].size() - 3) == "[0]");
+        if (first)
+            FUZZ_CHECK(engine.variables[0].size() >= 3 &&
+                       engine.variables[0].substr(engine.variables[0].size() - 3) == "[0]");
     }
-    if (command == "gamepath" && engine.messages == 0) FUZZ_CHECK(dt == dtLiteral && lit == gameFolder(ports.pluginFolder));
+    if (command == "gamepath" && engine.messages == 0)
+        FUZZ_CHECK(dt == dtLiteral && lit == gameFolder(ports.pluginFolder));
     return 0;
 }

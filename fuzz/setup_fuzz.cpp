@@ -51,8 +51,8 @@ std::string lower(std::string_view s) {
 }
 
 void switches(FuzzInput& in) {
-    static const std::vector<std::string_view> pieces = {"/", "-", "quiet", "Q", "s", "log", "LOG", "?", "h", "Help",
-                                                         " ", "x", "\\", "C:\\setup.log", "\xC3\xA9"};
+    static const std::vector<std::string_view> pieces = {
+        "/", "-", "quiet", "Q", "s", "log", "LOG", "?", "h", "Help", " ", "x", "\\", "C:\\setup.log", "\xC3\xA9"};
     std::vector<std::string> args;
     for (std::size_t n = in.below(8), i = 0; i < n; ++i) args.push_back(in.text(pieces, 4));
     const Switches s = parseSwitches(args);
@@ -147,9 +147,15 @@ void wholeRun(FuzzInput& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
     switch (in.below(3)) {
-        case 0: switches(in); break;
-        case 1: firstLine(in); break;
-        default: wholeRun(in); break;
+    case 0:
+        switches(in);
+        break;
+    case 1:
+        firstLine(in);
+        break;
+    default:
+        wholeRun(in);
+        break;
     }
     return 0;
 }

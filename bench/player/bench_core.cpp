@@ -56,7 +56,9 @@ struct Silent : MciPort, EnginePort, DialogPort, KernelPort, WindowPort {
     std::optional<std::string> send(const std::string&, std::uint32_t) override { return std::nullopt; }
     bool init() override { return false; }
     std::optional<std::int32_t> createHandle() override { return std::nullopt; }
-    std::optional<bool> play(std::int32_t, const std::string&, std::int32_t, std::int32_t) override { return std::nullopt; }
+    std::optional<bool> play(std::int32_t, const std::string&, std::int32_t, std::int32_t) override {
+        return std::nullopt;
+    }
     bool stop(std::int32_t) override { return false; }
     std::optional<std::int32_t> isPlaying(std::int32_t) override { return std::nullopt; }
     std::optional<std::int32_t> getPosition(std::int32_t) override { return std::nullopt; }
@@ -122,7 +124,9 @@ std::string listContent(int entries) {
     for (int i = 0; i < entries; ++i) {
         content += "#EXTINF:" + std::to_string(120 + i % 200) + ",Artist " + std::to_string(i % 37) + " - Track\r\n";
         if (i % 3 == 0) content += "track " + std::to_string(i) + ".mod\r\n";
-        else content += "C:\\Music\\Artist " + std::to_string(i % 37) + "\\Album\\" + std::to_string(i) + " - Track.mp3\r\n";
+        else
+            content +=
+                "C:\\Music\\Artist " + std::to_string(i % 37) + "\\Album\\" + std::to_string(i) + " - Track.mp3\r\n";
     }
     return content;
 }
@@ -193,17 +197,19 @@ int main() {
     ::rmdir(dir);
 
     const double w = median(floorWrite), s = median(coreSave);
-    std::printf("m3u load, 1001 entries (%zu bytes): core %.1f us; floor (read + one string per line) %.1f us, "
-                "ratio %.2f; file read alone %.1f us, ratio %.2f\n",
-                content.size(), small.core, small.split, small.core / small.split, small.read, small.core / small.read);
+    std::printf(
+        "m3u load, 1001 entries (%zu bytes): core %.1f us; floor (read + one string per line) %.1f us, "
+        "ratio %.2f; file read alone %.1f us, ratio %.2f\n",
+        content.size(), small.core, small.split, small.core / small.split, small.read, small.core / small.read);
     const double perSmall = small.core / 1001, perLarge = large.core / 100000;
     // Memory past the caches makes every entry dearer at 100,000, the floor's as well: its own
     // growth is printed beside the core's.
-    std::printf("m3u load, 100000 entries: core %.1f us, %.3f us an entry against %.3f at 1001: ratio %.2f "
-                "(1.00 = linear; the floor's own %.2f); floor ratio %.2f\n",
-                large.core, perLarge, perSmall, perLarge / perSmall, (large.split / 100000) / (small.split / 1001),
-                large.core / large.split);
-    std::printf("m3u save, 1001 entries: core (temp file + replace) %.1f us, one plain write %.1f us, ratio %.2f\n",
-                s, w, s / w);
+    std::printf(
+        "m3u load, 100000 entries: core %.1f us, %.3f us an entry against %.3f at 1001: ratio %.2f "
+        "(1.00 = linear; the floor's own %.2f); floor ratio %.2f\n",
+        large.core, perLarge, perSmall, perLarge / perSmall, (large.split / 100000) / (small.split / 1001),
+        large.core / large.split);
+    std::printf("m3u save, 1001 entries: core (temp file + replace) %.1f us, one plain write %.1f us, ratio %.2f\n", s,
+                w, s / w);
     return 0;
 }

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
         QueryPerformanceCounter(&t1);
         end(s);
         if (idle != 0) return 4;
-        std::printf("startup_ms %.3f\n", 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart));
+        std::printf("startup_ms %.3f\n",
+                    1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart));
         return 0;
     }
     std::puts("usage: bench_window_probe startup PROGRAM [ARGS]");

@@ -75,7 +75,9 @@ public:
     double CBGetNumElementValue(const std::string& e) override { return std::strtod(e.c_str(), nullptr); }
     std::string CBGetStringElementValue(const std::string& e) override { return e.substr(1, e.size() - 2); }
     void CBDebugMessage(const std::string&) override {}
-    void CBSetString(const std::string& name, const std::string& value) override { variables.emplace_back(name, value); }
+    void CBSetString(const std::string& name, const std::string& value) override {
+        variables.emplace_back(name, value);
+    }
 };
 
 using Clock = std::chrono::steady_clock;

@@ -64,8 +64,10 @@ public:
         post(stop, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
         Sleep(2000);
         if (!answers(o_.actions - 1, 1000)) return 1;
-        std::printf("monkey done: %ld actions in %lu ms, %d dialogs (%lu ms), %d second starts (%lu ms); slowest answer %lu ms\n",
-                    o_.actions, GetTickCount() - start, dialogs_, dialogMs_, secondStarts_, secondStartMs_, slowest_);
+        std::printf(
+            "monkey done: %ld actions in %lu ms, %d dialogs (%lu ms), %d second starts (%lu ms); slowest answer %lu "
+            "ms\n",
+            o_.actions, GetTickCount() - start, dialogs_, dialogMs_, secondStarts_, secondStartMs_, slowest_);
         return 0;
     }
 
@@ -84,7 +86,8 @@ private:
         if (took > slowest_) slowest_ = took;
         if (answered) return true;
         std::printf("monkey: after action %ld the window %s (seed %u); the last actions:\n", i,
-                    IsWindow(top_) ? ("did not answer within " + std::to_string(ms) + " ms").c_str() : "is gone", o_.seed);
+                    IsWindow(top_) ? ("did not answer within " + std::to_string(ms) + " ms").c_str() : "is gone",
+                    o_.seed);
         for (const auto& h : history_) std::printf("  %s\n", h.c_str());
         std::fflush(stdout);
         return false;
@@ -108,8 +111,9 @@ private:
             return "button " + std::to_string(id);
         }
         if (kind < 40) {
-            static const WPARAM keys[] = {'Z', 'X', 'C', 'V', 'B', 'Z', 'X', 'C', 'V', 'B', VK_UP, VK_DOWN, VK_RETURN,
-                                          VK_SPACE, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, 'A', '7', VK_F5};
+            static const WPARAM keys[] = {'Z',     'X',    'C',      'V',     'B',     'Z',       'X',
+                                          'C',     'V',    'B',      VK_UP,   VK_DOWN, VK_RETURN, VK_SPACE,
+                                          VK_HOME, VK_END, VK_PRIOR, VK_NEXT, 'A',     '7',       VK_F5};
             const WPARAM vk = keys[pick(static_cast<int>(std::size(keys)))];
             const UINT scan = MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
             post(list_, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
@@ -166,7 +170,8 @@ private:
             post(list_, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
             post(list_, WM_LBUTTONUP, 0, at);
         }
-        return std::string(twice ? "double-click" : "click") + " row " + std::to_string(row) + " of " + std::to_string(count);
+        return std::string(twice ? "double-click" : "click") + " row " + std::to_string(row) + " of " +
+               std::to_string(count);
     }
 
     // The body moves the window; the drag ends inside or outside it.
@@ -191,7 +196,8 @@ private:
         STARTUPINFOW si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return "second start failed";
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return "second start failed";
         orvel::win32::UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
         const bool ended = WaitForSingleObject(pi.hProcess, 15000) == WAIT_OBJECT_0;
         if (!ended) TerminateProcess(pi.hProcess, 1);
@@ -222,19 +228,23 @@ private:
             if (combo) edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
         }
         if (edit && pick(3) != 0) {
-            const std::string name = id == kSave ? o_.saveFolder + "\\monkey-" + std::to_string(++saves_) + ".m3u" : anyFile();
-            SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(name).c_str()), SMTO_ABORTIFHUNG, 2000, nullptr);
+            const std::string name =
+                id == kSave ? o_.saveFolder + "\\monkey-" + std::to_string(++saves_) + ".m3u" : anyFile();
+            SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(name).c_str()), SMTO_ABORTIFHUNG,
+                                2000, nullptr);
             post(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
             what = "dialog answered " + name;
         } else {
-            post(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+            post(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         }
         // Whatever is still open after a moment (a box about the name, the dialog itself) is cancelled.
         for (int round = 0; round < 20; ++round) {
             Sleep(250);
             HWND left = waitDialog(0);
             if (!left) return what;
-            post(left, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(left, IDCANCEL)));
+            post(left, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(left, IDCANCEL)));
             post(left, WM_CLOSE, 0, 0);
         }
         return what + " (a dialog stayed open)";

@@ -4,8 +4,8 @@
 // 4 timed out), and anything read is printed on stdout in UTF-8; arguments are read as UTF-16, so
 // names in any script reach it whole.
 #include <windows.h>
-#include <mmsystem.h>
 #include <commctrl.h>
+#include <mmsystem.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -25,11 +25,11 @@ enum Exit { kDone = 0, kNotFound = 2, kUsage = 3, kTimedOut = 4 };
 
 struct Options {
     std::string command;
-    std::string caption;   // exact window text of the top-level window
-    std::string className; // window class of the top-level window
-    int controlId = -1;    // a child by its identifier
+    std::string caption;       // exact window text of the top-level window
+    std::string className;     // window class of the top-level window
+    int controlId = -1;        // a child by its identifier
     std::string controlClass;  // or the first child of this class
-    int index = 0;         // ... the n-th such child
+    int index = 0;             // ... the n-th such child
     DWORD timeoutMs = 10000;
     bool dpiAware = false;  // read places in real pixels, not as a 96-DPI program would see them
     std::vector<std::string> rest;
@@ -109,9 +109,8 @@ BOOL CALLBACK printChild(HWND w, LPARAM) {
     RECT r{};
     GetWindowRect(w, &r);
     MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
-    std::printf("child id=%d class=%s rect=%ld,%ld,%ld,%ld visible=%d text=%s\n", GetDlgCtrlID(w),
-                classOf(w).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                IsWindowVisible(w) ? 1 : 0, windowText(w).c_str());
+    std::printf("child id=%d class=%s rect=%ld,%ld,%ld,%ld visible=%d text=%s\n", GetDlgCtrlID(w), classOf(w).c_str(),
+                r.left, r.top, r.right - r.left, r.bottom - r.top, IsWindowVisible(w) ? 1 : 0, windowText(w).c_str());
     return TRUE;
 }
 
@@ -155,9 +154,12 @@ HWND waitOwnedBox(const Options& o) {
 }
 
 int buttonId(const std::string& name) {
-    static const struct { const char* name; int id; } table[] = {
-        {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO},
-        {"retry", IDRETRY}, {"abort", IDABORT}, {"ignore", IDIGNORE},
+    static const struct {
+        const char* name;
+        int id;
+    } table[] = {
+        {"ok", IDOK},       {"cancel", IDCANCEL}, {"yes", IDYES},       {"no", IDNO},
+        {"retry", IDRETRY}, {"abort", IDABORT},   {"ignore", IDIGNORE},
     };
     for (const auto& e : table)
         if (_stricmp(name.c_str(), e.name) == 0) return e.id;
@@ -291,8 +293,15 @@ std::vector<DWORD> pixelsOf(HDC from, int x, int y, int w, int h) {
 // Which of the system's icons an icon control shows, judged by its pixels on the screen (icon
 // handles belong to the process that loaded them). The box may not be painted yet: look again.
 std::string shownIcon(HWND control) {
-    static const struct { WORD id; const char* name; } icons[] = {  // IDI_ERROR, IDI_WARNING, ...
-        {32513, "error"}, {32515, "warning"}, {32516, "information"}, {32514, "question"},
+    static const struct {
+        WORD id;
+        const char* name;
+    } icons[] = {
+        // IDI_ERROR, IDI_WARNING, ...
+        {32513, "error"},
+        {32515, "warning"},
+        {32516, "information"},
+        {32514, "question"},
     };
     RECT r{};
     GetWindowRect(control, &r);
@@ -334,9 +343,12 @@ std::string shownIcon(HWND control) {
 // A message box as its user sees it: the visible buttons, the icon (compared with the system's
 // own icons) and the message.
 void printBox(HWND box) {
-    static const struct { int id; const char* name; } buttons[] = {
-        {IDOK, "ok"}, {IDCANCEL, "cancel"}, {IDABORT, "abort"}, {IDRETRY, "retry"},
-        {IDIGNORE, "ignore"}, {IDYES, "yes"}, {IDNO, "no"},
+    static const struct {
+        int id;
+        const char* name;
+    } buttons[] = {
+        {IDOK, "ok"},         {IDCANCEL, "cancel"}, {IDABORT, "abort"}, {IDRETRY, "retry"},
+        {IDIGNORE, "ignore"}, {IDYES, "yes"},       {IDNO, "no"},
     };
     std::string shown;
     for (const auto& b : buttons) {
@@ -358,7 +370,8 @@ int printResources(const std::string& file) {
     orvel::win32::UniqueModule module(
         LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     if (!module) return kNotFound;
-    orvel::win32::UniqueIcon icon(static_cast<HICON>(LoadImageW(module.get(), MAKEINTRESOURCEW(101), IMAGE_ICON, 32, 32, 0)));
+    orvel::win32::UniqueIcon icon(
+        static_cast<HICON>(LoadImageW(module.get(), MAKEINTRESOURCEW(101), IMAGE_ICON, 32, 32, 0)));
     ICONINFO info{};
     BITMAP colour{};
     if (icon && GetIconInfo(icon.get(), &info)) {
@@ -373,10 +386,10 @@ int printResources(const std::string& file) {
     wchar_t* version = nullptr;
     UINT length = 0;
     if (!block.empty() && GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()) &&
-        VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\FileVersion", reinterpret_cast<void**>(&version), &length))
+        VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\FileVersion", reinterpret_cast<void**>(&version),
+                       &length))
         std::printf("version=%s\n", narrow(std::wstring_view(version, length ? length - 1 : 0)).c_str());
-    else
-        std::printf("version=\n");
+    else std::printf("version=\n");
     return kDone;
 }
 
@@ -498,7 +511,8 @@ int main() {
     if (o.command == "resources") return o.rest.empty() ? kUsage : printResources(o.rest[0]);
     if (o.command == "sound") {  // proves the audio path: plays a WAV file to its end
         if (o.rest.empty()) return kUsage;
-        return PlaySoundW(widen(o.rest[0]).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? kDone : kNotFound;
+        return PlaySoundW(widen(o.rest[0]).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? kDone
+                                                                                                      : kNotFound;
     }
 
     if (o.command == "gone") {
@@ -557,10 +571,8 @@ int main() {
                     static_cast<unsigned long>(GetWindowLongPtrA(w, GWL_EXSTYLE)));
     } else if (o.command == "msgbox" || o.command == "box") {
         if (o.rest.empty()) return kUsage;
-        if (o.command == "box")
-            printBox(w);
-        else
-            std::printf("%s\n", messageText(w).c_str());
+        if (o.command == "box") printBox(w);
+        else std::printf("%s\n", messageText(w).c_str());
         std::fflush(stdout);
         const int id = buttonId(o.rest[0]);
         HWND button = GetDlgItem(w, id);
@@ -657,8 +669,8 @@ int main() {
     } else if (o.command == "appcommand") {
         if (o.rest.empty()) return kUsage;
         const auto command = static_cast<WORD>(std::atoi(o.rest[0].c_str()));
-        std::printf("%d\n", static_cast<int>(SendMessageW(w, WM_APPCOMMAND, reinterpret_cast<WPARAM>(w),
-                                                          MAKELPARAM(0, command))));
+        std::printf("%d\n", static_cast<int>(
+                                SendMessageW(w, WM_APPCOMMAND, reinterpret_cast<WPARAM>(w), MAKELPARAM(0, command))));
     } else if (o.command == "trayicon") {
         if (o.rest.empty()) return kUsage;
         NOTIFYICONDATAW data{};

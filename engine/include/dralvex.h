@@ -27,19 +27,18 @@ extern "C" {
 #endif
 
 /* Function-pointer types, one per export, for callers that bind the library at run time. */
-typedef int32_t(DRALVEX_CALL* ZVAudiereInitFn)(void);          /* 1; readies the library */
-typedef int32_t(DRALVEX_CALL* ZVAudiereCreateHandleFn)(void);  /* handle, or 0 */
+typedef int32_t(DRALVEX_CALL* ZVAudiereInitFn)(void);         /* 1; readies the library */
+typedef int32_t(DRALVEX_CALL* ZVAudiereCreateHandleFn)(void); /* handle, or 0 */
 /* Plays `path` from its start on the handle, replacing what it played. The two numbers are
  * reserved (callers pass 1, 0). Answers 1 when the file is playing, 0 when it could not be
  * read or decoded, in which case the handle is silent. */
-typedef int32_t(DRALVEX_CALL* ZVAudierePlayFn)(int32_t handle, const char* path, int32_t reserved1,
-                                                int32_t reserved2);
-typedef int32_t(DRALVEX_CALL* ZVAudiereStopFn)(int32_t handle);       /* silences; 1, or 0 */
-typedef int32_t(DRALVEX_CALL* ZVAudiereIsPlayingFn)(int32_t handle);  /* -1 sounding, else 0 */
+typedef int32_t(DRALVEX_CALL* ZVAudierePlayFn)(int32_t handle, const char* path, int32_t reserved1, int32_t reserved2);
+typedef int32_t(DRALVEX_CALL* ZVAudiereStopFn)(int32_t handle);        /* silences; 1, or 0 */
+typedef int32_t(DRALVEX_CALL* ZVAudiereIsPlayingFn)(int32_t handle);   /* -1 sounding, else 0 */
 typedef int32_t(DRALVEX_CALL* ZVAudiereGetPositionFn)(int32_t handle); /* 0..100 */
 /* Goes on from `position` (0..100, clamped) of the track; 1, or 0 when nothing is loaded. */
 typedef int32_t(DRALVEX_CALL* ZVAudiereSetPositionFn)(int32_t handle, int32_t position);
-typedef int32_t(DRALVEX_CALL* ZVAudiereKillFn)(void);  /* shuts down, frees every handle; 1 */
+typedef int32_t(DRALVEX_CALL* ZVAudiereKillFn)(void); /* shuts down, frees every handle; 1 */
 /* Plays the handle's current file again from its start; 1, or 0 when nothing is loaded. */
 typedef int32_t(DRALVEX_CALL* ZVAudiereRestartFn)(int32_t handle);
 typedef int32_t(DRALVEX_CALL* ZVAudiereDestroyHandleFn)(int32_t handle); /* 1, or 0 */
@@ -49,7 +48,7 @@ typedef int32_t(DRALVEX_CALL* ZVAudiereGetLevelFn)(int32_t handle);
 /* ZVAudierePlay for a UTF-16 path of any length (the library adds the \\?\ form itself where
  * the name is too long for the plain one). Optional for callers. */
 typedef int32_t(DRALVEX_CALL* ZVAudierePlayWFn)(int32_t handle, const wchar_t* path, int32_t reserved1,
-                                                 int32_t reserved2);
+                                                int32_t reserved2);
 /* Milliseconds into the current track of what is being heard: follows seeks, holds while
  * stopped, the track's length once it has ended, 0 when nothing is loaded. Optional for callers. */
 typedef int32_t(DRALVEX_CALL* ZVAudiereGetPositionMsFn)(int32_t handle);

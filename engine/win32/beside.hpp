@@ -11,8 +11,8 @@ HMODULE loadBesideThisModule(const char* name);
 // Binds one export of `dll` into a function pointer; false when it is missing.
 template <class F>
 bool bindExport(HMODULE dll, F& slot, const char* name) {
-  slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
-  return slot != nullptr;
+    slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+    return slot != nullptr;
 }
 
 }  // namespace dralvex

@@ -18,45 +18,45 @@
 namespace dralvex {
 
 class Channel {
- public:
-  // Null when the thread or its events cannot be made.
-  static std::shared_ptr<Channel> create();
-  ~Channel();  // ends the output thread; not under the loader lock
-  Channel(const Channel&) = delete;
-  Channel& operator=(const Channel&) = delete;
+public:
+    // Null when the thread or its events cannot be made.
+    static std::shared_ptr<Channel> create();
+    ~Channel();  // ends the output thread; not under the loader lock
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
 
-  // Replaces what plays with `track`; false (and silent) when it holds nothing playable.
-  bool play(Track track);
-  void stop();
-  bool restart();
-  bool seek(int32_t percent);
-  bool sounding();
-  int position();
-  int positionMs();
-  int level();
+    // Replaces what plays with `track`; false (and silent) when it holds nothing playable.
+    bool play(Track track);
+    void stop();
+    bool restart();
+    bool seek(int32_t percent);
+    bool sounding();
+    int position();
+    int positionMs();
+    int level();
 
- private:
-  Channel() = default;
-  static DWORD WINAPI threadMain(void* self);
-  void run();
-  template <class Change>
-  auto command(Change change);
+private:
+    Channel() = default;
+    static DWORD WINAPI threadMain(void* self);
+    void run();
+    template <class Change>
+    auto command(Change change);
 
-  // A MIDI file: the sequencer plays it, the Voice stays empty. Under the lock.
-  bool midiSounding();  // notices the sequencer's end
-  int midiPositionMs();
+    // A MIDI file: the sequencer plays it, the Voice stays empty. Under the lock.
+    bool midiSounding();  // notices the sequencer's end
+    int midiPositionMs();
 
-  SRWLOCK lock_ = SRWLOCK_INIT;
-  CONDITION_VARIABLE caughtUp_ = CONDITION_VARIABLE_INIT;
-  Voice voice_;
-  uint32_t threadEpoch_ = 0;  // the Voice epoch the output thread has acted on
-  std::unique_ptr<MidiSequence> midi_;
-  bool midiPlaying_ = false;  // told to sound and not yet ended or stopped
-  bool midiEnded_ = false;
-  int midiHeldMs_ = 0;  // where a stopped sequence goes on from
-  bool quit_ = false;
-  orvel::win32::UniqueKernelHandle wake_;  // auto-reset: a command or quit is waiting
-  orvel::win32::UniqueKernelHandle thread_;
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    CONDITION_VARIABLE caughtUp_ = CONDITION_VARIABLE_INIT;
+    Voice voice_;
+    uint32_t threadEpoch_ = 0;  // the Voice epoch the output thread has acted on
+    std::unique_ptr<MidiSequence> midi_;
+    bool midiPlaying_ = false;  // told to sound and not yet ended or stopped
+    bool midiEnded_ = false;
+    int midiHeldMs_ = 0;  // where a stopped sequence goes on from
+    bool quit_ = false;
+    orvel::win32::UniqueKernelHandle wake_;  // auto-reset: a command or quit is waiting
+    orvel::win32::UniqueKernelHandle thread_;
 };
 
 }  // namespace dralvex

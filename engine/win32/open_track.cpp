@@ -24,9 +24,9 @@ constexpr size_t kLongestPath = 32767;
 // Only files on disk: a folder fails to open, and a device name ("CON", a pipe) could block a
 // decoder's read forever.
 UniqueFile diskFileOnly(HANDLE h) {
-  UniqueFile file(h);
-  if (file && GetFileType(file.get()) != FILE_TYPE_DISK) file.reset();
-  return file;
+    UniqueFile file(h);
+    if (file && GetFileType(file.get()) != FILE_TYPE_DISK) file.reset();
+    return file;
 }
 
 constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -34,105 +34,111 @@ constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // Plain names stop at MAX_PATH - 1 characters; past that only the \\?\ form reaches the file,
 // and that form takes a full path with no "." or ".." and backslashes only.
 std::wstring reachableName(const wchar_t* path, size_t length) {
-  std::wstring name(path, length);
-  if (length < MAX_PATH || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
-  DWORD need = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-  if (need == 0) return name;
-  std::wstring full(need, L'\0');
-  DWORD got = GetFullPathNameW(name.c_str(), need, full.data(), nullptr);
-  if (got == 0 || got >= need) return name;
-  full.resize(got);
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
+    std::wstring name(path, length);
+    if (length < MAX_PATH || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
+    DWORD need = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return name;
+    std::wstring full(need, L'\0');
+    DWORD got = GetFullPathNameW(name.c_str(), need, full.data(), nullptr);
+    if (got == 0 || got >= need) return name;
+    full.resize(got);
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 std::wstring wideFromSystem(const char* text) {
-  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring out(n > 0 ? n : 0, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-  if (!out.empty()) out.pop_back();  // the terminator
-  return out;
+    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring out(n > 0 ? n : 0, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
+    if (!out.empty()) out.pop_back();  // the terminator
+    return out;
 }
 
 std::string utf8(const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
 }
 
 // The first bytes at `offset`, the file left at its start; empty when it cannot be read.
 std::string readHead(HANDLE file, uint64_t offset) {
-  std::string head(kHeadBytes, '\0');
-  LARGE_INTEGER at{};
-  at.QuadPart = static_cast<LONGLONG>(offset);
-  DWORD got = 0;
-  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
-      !ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr))
-    got = 0;
-  head.resize(got);
-  at.QuadPart = 0;
-  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-  return head;
+    std::string head(kHeadBytes, '\0');
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD got = 0;
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+        !ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr))
+        got = 0;
+    head.resize(got);
+    at.QuadPart = 0;
+    SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+    return head;
 }
 
 // What the file holds, by its content where that tells, else by `name`.
 Format formatOfFile(HANDLE file, std::string_view name) {
-  std::string head = readHead(file, 0);
-  if (uint32_t tag = id3v2Size(head)) return formatOf(name, readHead(file, tag), true);
-  return formatOf(name, head);
+    std::string head = readHead(file, 0);
+    if (uint32_t tag = id3v2Size(head)) return formatOf(name, readHead(file, tag), true);
+    return formatOf(name, head);
 }
 
 // The decoders that read from the opened file; null for the formats that do not.
 std::unique_ptr<Decoder> openFromFile(Format format, UniqueFile& file) {
-  switch (format) {
-    case Format::MpegAudio: return openMpegAudio(std::move(file));
-    case Format::Vorbis: return openVorbis(std::move(file));
-    case Format::Opus: return openOpus(std::move(file));
-    case Format::Flac: return openFlac(std::move(file));
+    switch (format) {
+    case Format::MpegAudio:
+        return openMpegAudio(std::move(file));
+    case Format::Vorbis:
+        return openVorbis(std::move(file));
+    case Format::Opus:
+        return openOpus(std::move(file));
+    case Format::Flac:
+        return openFlac(std::move(file));
     case Format::Module:
-    case Format::Midi: break;
-  }
-  return nullptr;
+    case Format::Midi:
+        break;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 Track openTrack(const char* path) {
-  if (!path) return {};
-  size_t length = strnlen(path, kLongestPath + 1);
-  if (length == 0 || length > kLongestPath) return {};
-  UniqueFile file = diskFileOnly(
-      CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return {};
-  Format format = formatOfFile(file.get(), {path, length});
-  if (format == Format::Module) {
-    // By name, so that the module library can unpack a packed module as it always has.
-    file.reset();
-    return {openModule(path), nullptr};
-  }
-  if (format == Format::Midi) {
-    file.reset();
-    return {nullptr, MidiSequence::open(wideFromSystem(path))};
-  }
-  return {openFromFile(format, file), nullptr};
+    if (!path) return {};
+    size_t length = strnlen(path, kLongestPath + 1);
+    if (length == 0 || length > kLongestPath) return {};
+    UniqueFile file =
+        diskFileOnly(CreateFileA(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {};
+    Format format = formatOfFile(file.get(), {path, length});
+    if (format == Format::Module) {
+        // By name, so that the module library can unpack a packed module as it always has.
+        file.reset();
+        return {openModule(path), nullptr};
+    }
+    if (format == Format::Midi) {
+        file.reset();
+        return {nullptr, MidiSequence::open(wideFromSystem(path))};
+    }
+    return {openFromFile(format, file), nullptr};
 }
 
 Track openTrack(const wchar_t* path) {
-  if (!path) return {};
-  size_t length = wcsnlen(path, kLongestPath + 1);
-  if (length == 0 || length > kLongestPath) return {};
-  std::wstring name = reachableName(path, length);
-  UniqueFile file = diskFileOnly(
-      CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return {};
-  Format format = formatOfFile(file.get(), utf8(name));
-  if (format == Format::Module) return {openModule(std::move(file)), nullptr};
-  if (format == Format::Midi) {
-    file.reset();
-    return {nullptr, MidiSequence::open(name)};
-  }
-  return {openFromFile(format, file), nullptr};
+    if (!path) return {};
+    size_t length = wcsnlen(path, kLongestPath + 1);
+    if (length == 0 || length > kLongestPath) return {};
+    std::wstring name = reachableName(path, length);
+    UniqueFile file = diskFileOnly(
+        CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {};
+    Format format = formatOfFile(file.get(), utf8(name));
+    if (format == Format::Module) return {openModule(std::move(file)), nullptr};
+    if (format == Format::Midi) {
+        file.reset();
+        return {nullptr, MidiSequence::open(name)};
+    }
+    return {openFromFile(format, file), nullptr};
 }
 
 }  // namespace dralvex

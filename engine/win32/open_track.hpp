@@ -11,8 +11,8 @@ namespace dralvex {
 // What a file plays through: a decoder feeding the output thread, or (MIDI) the system's
 // sequencer. Both null when it cannot be played.
 struct Track {
-  std::unique_ptr<Decoder> decoder;
-  std::unique_ptr<MidiSequence> midi;
+    std::unique_ptr<Decoder> decoder;
+    std::unique_ptr<MidiSequence> midi;
 };
 
 // The file `path` (NUL-terminated, system code page) at its start; nothing for a null, empty or

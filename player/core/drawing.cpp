@@ -48,8 +48,14 @@ void pictureLine(PixelBuffer& surface, int x1, int y1, int x2, int y2, Color col
     for (long step = 0; step < limit; ++step) {
         pictureSetPixel(surface, static_cast<int>(x), static_cast<int>(y), color);
         const long e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 

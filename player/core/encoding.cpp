@@ -94,8 +94,7 @@ EncodingChoice playlistEncoding(std::string_view bytes, std::string_view path) {
     return {TextEncoding::Ansi, 0};
 }
 
-std::string_view playlistText(std::string_view bytes, std::string_view path, KernelPort& kernel,
-                              std::string& holder) {
+std::string_view playlistText(std::string_view bytes, std::string_view path, KernelPort& kernel, std::string& holder) {
     const EncodingChoice choice = playlistEncoding(bytes, path);
     const std::string_view body = bytes.substr(choice.bomBytes);
     switch (choice.encoding) {

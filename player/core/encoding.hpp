@@ -27,8 +27,7 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
 // The file's text in UTF-8, its byte-order mark left out: a view into `bytes` when they are
 // UTF-8 (or ASCII) already, else into `holder`, which then keeps the converted text.
-std::string_view playlistText(std::string_view bytes, std::string_view path, KernelPort& kernel,
-                              std::string& holder);
+std::string_view playlistText(std::string_view bytes, std::string_view path, KernelPort& kernel, std::string& holder);
 
 // What is written for the UTF-8 `text`: a ".m3u8" file as UTF-8; any other in the ANSI code page
 // when every character fits it, else as UTF-8 behind a byte-order mark.

@@ -25,9 +25,7 @@ public:
         bytes_[n] = '\0';
     }
     void fillWithSpaces() { bytes_.fill(' '); }
-    bool startsWith(std::string_view word) const {
-        return std::string_view(bytes_.data(), word.size()) == word;
-    }
+    bool startsWith(std::string_view word) const { return std::string_view(bytes_.data(), word.size()) == word; }
     std::string text() const { return mciReturnText(std::string_view(bytes_.data(), bytes_.size())); }
 
 private:

@@ -38,18 +38,14 @@ std::string pathExtension(std::string_view path) {
     return {};
 }
 
-std::string pathFolder(std::string_view path) {
-    return std::string(path.substr(0, afterLastSeparator(path)));
-}
+std::string pathFolder(std::string_view path) { return std::string(path.substr(0, afterLastSeparator(path))); }
 
 std::string pathFolderTrimmed(std::string_view path) {
     const std::size_t p = afterLastSeparator(path);
     return p == 0 ? std::string() : std::string(path.substr(0, p - 1));
 }
 
-std::string pathFileName(std::string_view path) {
-    return std::string(path.substr(afterLastSeparator(path)));
-}
+std::string pathFileName(std::string_view path) { return std::string(path.substr(afterLastSeparator(path))); }
 
 bool fileExists(KernelPort& kernel, const std::string& path) { return kernel.canOpenForReading(path); }
 

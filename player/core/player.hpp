@@ -61,15 +61,15 @@ struct Controls {
     int selectedRow = -1;           // -1: none
     int seekValue = 0;              // `pos`, 0 to 100
     std::string timeText = kInitialTime;
-    bool randomChecked = false;     // `Check1`
+    bool randomChecked = false;  // `Check1`
     PixelBuffer analyser;
     PixelBuffer out;
 };
 
 // What changed since the shell last asked (see Player::takeChanges).
 enum Change : unsigned {
-    kRowsReset = 1u << 0,   // the list was emptied (rows may have been added after)
-    kRowsAdded = 1u << 1,   // rows were appended after those the shell holds
+    kRowsReset = 1u << 0,  // the list was emptied (rows may have been added after)
+    kRowsAdded = 1u << 1,  // rows were appended after those the shell holds
     kSelection = 1u << 2,
     kSeekBar = 1u << 3,
     kTimeText = 1u << 4,
@@ -107,15 +107,15 @@ public:
     void mouseUp(unsigned buttons);
 
     // Buttons and controls.
-    void play();          // `play`: the selected row when it is not the current file
-    void playPause();     // the media keys' play/pause: pauses what sounds, else resumes or plays
-    void pause();         // `Command5`
-    void stop();          // `Command2`
-    void back();          // `Command4`
-    void forward();       // `Command6`
-    void open();          // `Command1`
-    void newPlaylist();   // `Command7`
-    void savePlaylist();  // `Command8`
+    void play();                      // `play`: the selected row when it is not the current file
+    void playPause();                 // the media keys' play/pause: pauses what sounds, else resumes or plays
+    void pause();                     // `Command5`
+    void stop();                      // `Command2`
+    void back();                      // `Command4`
+    void forward();                   // `Command6`
+    void open();                      // `Command1`
+    void newPlaylist();               // `Command7`
+    void savePlaylist();              // `Command8`
     void randomSwitch(bool checked);  // `Check1`
     void selectRow(int row);          // a click in the list selects without playing
     void listDoubleClick();
@@ -166,7 +166,8 @@ private:
     std::string absolute(const std::string& path);
     // The playlist file's text in UTF-8, a view into `bytes` or `converted`; std::nullopt (and
     // the user told why) when it cannot be read.
-    std::optional<std::string_view> readPlaylistText(const std::string& file, std::string& bytes, std::string& converted);
+    std::optional<std::string_view> readPlaylistText(const std::string& file, std::string& bytes,
+                                                     std::string& converted);
     // The files to add for what was chosen or dropped: a playlist's entries in its place.
     void appendExpanded(const std::string& path, std::vector<M3uEntry>& out);
     void addEntries(std::vector<M3uEntry> entries, bool start);
@@ -177,9 +178,9 @@ private:
     RandomSeries random_;
     ColorChooser colors_;
     unsigned changes_ = 0;
-    bool mciArmed_ = false;       // an MCI file was started: its end advances the playlist
-    int messageTicks_ = 0;        // ticks the cannot-play text stays
-    std::int32_t engineSeconds_ = 0;  // the engine's time where the library cannot tell it
+    bool mciArmed_ = false;               // an MCI file was started: its end advances the playlist
+    int messageTicks_ = 0;                // ticks the cannot-play text stays
+    std::int32_t engineSeconds_ = 0;      // the engine's time where the library cannot tell it
     std::vector<std::string> entryInfo_;  // each entry's "#EXTINF" line, beside `playlistPaths`
     // The playlist file the list came from without all of its entries: Save asks before
     // writing the shorter list over it.

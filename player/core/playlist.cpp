@@ -15,7 +15,8 @@ const std::string kAlias(kDeviceAlias);
 
 constexpr const char* kSoundFilter =
     "Sound Files|*.m3u;*.m3u8;*.mid;*.midi;*.wav;*.mod;*.s3m;*.it;*.xm;*.mp3;*.mp1;*.mp2;*.669;*.amf;*.ams;*.dbm;"
-    "*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow|Winamp Playlist (*.m3u, *.m3u8)|*.m3u;*.m3u8|"
+    "*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow|Winamp Playlist (*.m3u, "
+    "*.m3u8)|*.m3u;*.m3u8|"
     "MIDI Sequence (*.mid)|*.mid;*.midi|MPEG (*.mp3, *.mp2, *.mp1)|*.mp1;*.mp2;*.mp3|WAV Waveform Audio(*.wav)|"
     "*.wav|ProTracker Module (*.mod)|*.mod|UNIS 669 Composer (*.669)|*.669|Asylum/DSMI (*.amf)|*.amf|"
     "Velvet Studio (*.ams)|*.ams|DigiBooster Pro (*.dbm)|*.dbm|DSIK Internal (*.dsm)|*.dsm|"
@@ -118,8 +119,7 @@ void Player::listDoubleClick() {
     const int i = controls.selectedRow;
     if (i >= 0 && static_cast<std::size_t>(i) < state.playlistPaths.size())
         state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(i)];
-    else
-        handleError();
+    else handleError();
     playCurrent();
 }
 
@@ -201,8 +201,8 @@ void Player::addEntries(std::vector<M3uEntry> entries, bool start) {
         ++added;
     }
     if (added < entries.size())
-        ports_.dialogs.tell("The list is full (" + std::to_string(kMaxPlaylistEntries) + " entries): " +
-                            std::to_string(entries.size() - added) + " of the files were not added.");
+        ports_.dialogs.tell("The list is full (" + std::to_string(kMaxPlaylistEntries) +
+                            " entries): " + std::to_string(entries.size() - added) + " of the files were not added.");
     if (start) startList(first);
 }
 
@@ -303,13 +303,13 @@ void Player::openWinampPlaylist(const std::string& given) {
     rows.reserve(room);
     paths.reserve(room);
     infos.reserve(room);
-    const std::size_t taken =
-        eachM3uEntry(*text, file, kMaxPlaylistEntries, [&](std::string&& path, std::string&& row, std::string_view info) {
-            rows.push_back(std::move(row));
-            paths.push_back(std::move(path));
-            infos.emplace_back(info);
-            return true;
-        });
+    const std::size_t taken = eachM3uEntry(*text, file, kMaxPlaylistEntries,
+                                           [&](std::string&& path, std::string&& row, std::string_view info) {
+                                               rows.push_back(std::move(row));
+                                               paths.push_back(std::move(path));
+                                               infos.emplace_back(info);
+                                               return true;
+                                           });
     clearRows();
     controls.rows.swap(rows);
     state.playlistPaths.swap(paths);
@@ -320,8 +320,9 @@ void Player::openWinampPlaylist(const std::string& given) {
     shortenedSource_ = leftOut > 0 ? file : std::string();
     shortenedBy_ = leftOut;
     if (leftOut > 0)
-        ports_.dialogs.tell(file + "\n\nThe playlist holds " + std::to_string(taken + leftOut) + " entries; the list takes " +
-                            std::to_string(kMaxPlaylistEntries) + ", so " + std::to_string(leftOut) + " were left out.");
+        ports_.dialogs.tell(file + "\n\nThe playlist holds " + std::to_string(taken + leftOut) +
+                            " entries; the list takes " + std::to_string(kMaxPlaylistEntries) + ", so " +
+                            std::to_string(leftOut) + " were left out.");
 }
 
 }  // namespace orvel::player

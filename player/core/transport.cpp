@@ -47,8 +47,7 @@ void Player::showElapsed() {
 
 bool Player::soundsNow() {
     if (state.currentMp3.empty()) return false;
-    if (isMciFormat(state.currentMp3))
-        return mediaLength(ports_.mci, kAlias) > 0 && mediaIsPlaying(ports_.mci, kAlias);
+    if (isMciFormat(state.currentMp3)) return mediaLength(ports_.mci, kAlias) > 0 && mediaIsPlaying(ports_.mci, kAlias);
     return ports_.engine.isPlaying(state.bkgDevice).value_or(0) == -1;
 }
 

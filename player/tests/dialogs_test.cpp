@@ -40,8 +40,11 @@ TEST(Dialogs, FileDialogResults) {
         const char* fileTitle;
     };
     const Case cases[] = {
-        {"confirmed", {true, std::string("C:\\a\\b.mp3\0\0\0", 13), std::string("b.mp3\0junk", 10)}, true,
-         "C:\\a\\b.mp3", "b.mp3"},
+        {"confirmed",
+         {true, std::string("C:\\a\\b.mp3\0\0\0", 13), std::string("b.mp3\0junk", 10)},
+         true,
+         "C:\\a\\b.mp3",
+         "b.mp3"},
         {"cancelled", {false, std::string(256, '\0'), std::string(256, '\0')}, false, "", ""},
         {"failed with text left behind", {false, "C:\\x", "x"}, false, "C:\\x", "x"},
         {"buffer without NUL", {true, std::string(256, 'a'), "t"}, true, "", "t"},
@@ -53,8 +56,8 @@ TEST(Dialogs, FileDialogResults) {
             dialogs.answers.push_back(c.answer);
             FileDialogRequest request{"T", "F|*", "", "", "old", "old", 0, 255, {}};
             EXPECT_EQ(save ? saveFileDialog(dialogs, request) : openFileDialog(dialogs, request), c.result);
-            const std::string expectedName = std::string(c.name) == "buffer without NUL" ? std::string(256, 'a')
-                                                                                         : c.fileName;
+            const std::string expectedName =
+                std::string(c.name) == "buffer without NUL" ? std::string(256, 'a') : c.fileName;
             EXPECT_EQ(request.fileName, expectedName);
             EXPECT_EQ(request.fileTitle, c.fileTitle);
         }
@@ -71,7 +74,8 @@ TEST(Dialogs, ChosenFilesFromOneOrSeveral) {
         {"one file", std::string("C:\\a\\b.mp3\0\0", 12), {"C:\\a\\b.mp3"}},
         {"several", std::string("C:\\a\0x.mp3\0y.mod\0\0", 19), {"C:\\a\\x.mp3", "C:\\a\\y.mod"}},
         {"several at a drive's root", std::string("D:\\\0x.mp3\0y.mod\0\0", 18), {"D:\\x.mp3", "D:\\y.mod"}},
-        {"a long path", "C:\\" + std::string(5000, 'n') + ".mp3" + std::string(3, '\0'),
+        {"a long path",
+         "C:\\" + std::string(5000, 'n') + ".mp3" + std::string(3, '\0'),
          {"C:\\" + std::string(5000, 'n') + ".mp3"}},
         {"empty", std::string(10, '\0'), {}},
         {"no NUL at all", "C:\\x", {"C:\\x"}},

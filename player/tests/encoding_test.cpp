@@ -18,7 +18,7 @@ TEST(Encoding, TheByteOrderMarkDecidesElseTheExtensionAndTheBytes) {
         std::size_t bom;
     };
     const std::string utf8 = "C:\\\xD0\x9C\xD1\x83\xD0\xB7\\a.mp3\r\n";  // Cyrillic folder
-    const std::string latin1 = "C:\\caf\xE9\\a.mp3\r\n";                   // "é" as one byte
+    const std::string latin1 = "C:\\caf\xE9\\a.mp3\r\n";                 // "é" as one byte
     const Case cases[] = {
         {"UTF-8 mark on .m3u", "\xEF\xBB\xBF#EXTM3U\r\n", "a.m3u", TextEncoding::Utf8, 3},
         {"UTF-8 mark before Latin-1-looking bytes", "\xEF\xBB\xBF" + latin1, "a.m3u", TextEncoding::Utf8, 3},
@@ -54,10 +54,20 @@ TEST(Encoding, TextReadFromEachEncoding) {
     };
     const Case cases[] = {
         {"UTF-8, mark dropped", "\xEF\xBB\xBF" + cafe, "a.m3u", cafe},
-        {"UTF-16 LE", std::string("\xFF\xFE" "C\0:\0\\\0\xE5\x65", 10), "a.m3u", "C:\\\xE6\x97\xA5"},
+        {"UTF-16 LE",
+         std::string("\xFF\xFE"
+                     "C\0:\0\\\0\xE5\x65",
+                     10),
+         "a.m3u", "C:\\\xE6\x97\xA5"},
         {"UTF-16 BE, a pair beyond the basic plane", std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), "a.m3u",
          "\xF0\x9F\x98\x80"},
-        {"UTF-16, a lone surrogate", std::string("\xFF\xFE\x00\xD8" "a\0", 6), "a.m3u", "\xEF\xBF\xBD" "a"},
+        {"UTF-16, a lone surrogate",
+         std::string("\xFF\xFE\x00\xD8"
+                     "a\0",
+                     6),
+         "a.m3u",
+         "\xEF\xBF\xBD"
+         "a"},
         {"ANSI through the code page", "caf\xE9", "a.m3u", "caf\xC3\xA9"},
         {".m3u8 as it is", cafe, "a.m3u8", cafe},
     };

@@ -39,28 +39,78 @@ TEST(EventStorm, StateStaysConsistent) {
         for (int step = 0; step < 5000; ++step) {
             Player& p = rig.player;
             switch (pick(24)) {
-            case 0: p.play(); break;
-            case 1: p.pause(); break;
-            case 2: p.stop(); break;
-            case 3: p.back(); break;
-            case 4: p.forward(); break;
-            case 5: rig.dialogs.choose(names[pick(6)]); p.open(); break;
-            case 6: rig.dialogs.choose(pick(2) ? "C:\\m\\list.m3u" : "C:\\m\\empty.m3u"); p.open(); break;
-            case 7: p.newPlaylist(); break;
-            case 8: p.randomSwitch(pick(2)); break;
-            case 9: p.selectRow(pick(static_cast<int>(p.controls.rows.size()) + 3) - 2); break;
-            case 10: p.listDoubleClick(); break;
-            case 11: p.userSeek(pick(120) - 10); break;
-            case 12: case 13: case 14: p.tick(); break;
-            case 15: rig.mci.advance(pick(200)); break;
-            case 16: rig.engine.position = pick(140) - 20; break;
-            case 17: rig.engine.finish(); break;
-            case 18: rig.engine.missing = pick(4) == 0; break;
-            case 19: p.keyDown(pick(300) - 20); break;
-            case 20: p.showLevel(static_cast<std::int32_t>(gen())); p.meterTick(); break;
-            case 21: p.showPosition(pick(130) - 10); break;
-            case 22: p.playSong(names[pick(6)]); break;
-            case 23: p.mouseMove(static_cast<unsigned>(pick(4)), pick(300), pick(200)); if (pick(3) == 0) p.mouseUp(kLeftButton); break;
+            case 0:
+                p.play();
+                break;
+            case 1:
+                p.pause();
+                break;
+            case 2:
+                p.stop();
+                break;
+            case 3:
+                p.back();
+                break;
+            case 4:
+                p.forward();
+                break;
+            case 5:
+                rig.dialogs.choose(names[pick(6)]);
+                p.open();
+                break;
+            case 6:
+                rig.dialogs.choose(pick(2) ? "C:\\m\\list.m3u" : "C:\\m\\empty.m3u");
+                p.open();
+                break;
+            case 7:
+                p.newPlaylist();
+                break;
+            case 8:
+                p.randomSwitch(pick(2));
+                break;
+            case 9:
+                p.selectRow(pick(static_cast<int>(p.controls.rows.size()) + 3) - 2);
+                break;
+            case 10:
+                p.listDoubleClick();
+                break;
+            case 11:
+                p.userSeek(pick(120) - 10);
+                break;
+            case 12:
+            case 13:
+            case 14:
+                p.tick();
+                break;
+            case 15:
+                rig.mci.advance(pick(200));
+                break;
+            case 16:
+                rig.engine.position = pick(140) - 20;
+                break;
+            case 17:
+                rig.engine.finish();
+                break;
+            case 18:
+                rig.engine.missing = pick(4) == 0;
+                break;
+            case 19:
+                p.keyDown(pick(300) - 20);
+                break;
+            case 20:
+                p.showLevel(static_cast<std::int32_t>(gen()));
+                p.meterTick();
+                break;
+            case 21:
+                p.showPosition(pick(130) - 10);
+                break;
+            case 22:
+                p.playSong(names[pick(6)]);
+                break;
+            case 23:
+                p.mouseMove(static_cast<unsigned>(pick(4)), pick(300), pick(200));
+                if (pick(3) == 0) p.mouseUp(kLeftButton);
+                break;
             }
             expectConsistent(p);
             if (::testing::Test::HasFatalFailure()) return;

@@ -34,7 +34,7 @@ public:
     // As Wine's MPEG driver: "seek" fails (error 277) and "stop" puts the position back to 0.
     bool seekFails = false;
     bool stopRewinds = false;
-    std::map<std::string, Device> devices;      // alias -> device
+    std::map<std::string, Device> devices;  // alias -> device
     // alias -> the time format set; lengths in `files` are taken to be milliseconds
     std::map<std::string, std::string> timeFormats;
     std::vector<SentCommand> sent;
@@ -69,7 +69,10 @@ private:
         std::vector<std::string> w;
         std::size_t i = 0;
         while (i < s.size()) {
-            if (s[i] == ' ') { ++i; continue; }
+            if (s[i] == ' ') {
+                ++i;
+                continue;
+            }
             std::size_t j;
             if (s[i] == '"') {
                 j = s.find('"', i + 1);
@@ -357,8 +360,8 @@ public:
     std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override {
         readLimits.push_back(maxBytes);
         const auto it = files.find(path);
-        lastError = it == files.end()           ? "The file does not exist."
-                    : locked.count(path)        ? "The file is in use."
+        lastError = it == files.end()              ? "The file does not exist."
+                    : locked.count(path)           ? "The file is in use."
                     : it->second.size() > maxBytes ? "The file is too large."
                                                    : "";
         if (!lastError.empty()) return std::nullopt;

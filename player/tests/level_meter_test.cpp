@@ -78,8 +78,8 @@ TEST(LevelMeterBars, EachBarShowsItsOwnSlotOfTheHistory) {
 
 TEST_F(LevelMeter, HeightsAtTheEdges) {
     const std::pair<std::int32_t, int> cases[] = {
-        {0, 1}, {3, 1}, {4, 2}, {10, 3}, {100, 26}, {104, 26}, {32767, 26}, {-5, 0}, {-1, 0},
-        {40000, 1}, {INT32_MIN, 1}, {INT32_MAX, 1},  // beyond 16 bits: counted as 0
+        {0, 1},      {3, 1},  {4, 2},  {10, 3},    {100, 26},      {104, 26},
+        {32767, 26}, {-5, 0}, {-1, 0}, {40000, 1}, {INT32_MIN, 1}, {INT32_MAX, 1},  // beyond 16 bits: counted as 0
     };
     for (const auto& [level, height] : cases) {
         SCOPED_TRACE(level);
@@ -128,11 +128,24 @@ TEST_F(LevelMeter, FedFromTheEngineOnlyForAnEngineFile) {
 
 TEST(Drawing, PaletteHasSixteenColoursAndBlackBeyond) {
     const std::pair<int, Color> cases[] = {
-        {0, rgb(0, 0, 0)},       {1, rgb(0, 0, 128)},     {2, rgb(0, 128, 0)},     {3, rgb(0, 128, 128)},
-        {4, rgb(128, 0, 0)},     {5, rgb(128, 0, 128)},   {6, rgb(128, 128, 0)},   {7, rgb(192, 192, 192)},
-        {8, rgb(128, 128, 128)}, {9, rgb(0, 0, 255)},     {10, rgb(0, 255, 0)},    {11, rgb(0, 255, 255)},
-        {12, rgb(255, 0, 0)},    {13, rgb(255, 0, 255)},  {14, rgb(255, 255, 0)},  {15, rgb(255, 255, 255)},
-        {16, 0},                 {-1, 0},
+        {0, rgb(0, 0, 0)},
+        {1, rgb(0, 0, 128)},
+        {2, rgb(0, 128, 0)},
+        {3, rgb(0, 128, 128)},
+        {4, rgb(128, 0, 0)},
+        {5, rgb(128, 0, 128)},
+        {6, rgb(128, 128, 0)},
+        {7, rgb(192, 192, 192)},
+        {8, rgb(128, 128, 128)},
+        {9, rgb(0, 0, 255)},
+        {10, rgb(0, 255, 0)},
+        {11, rgb(0, 255, 255)},
+        {12, rgb(255, 0, 0)},
+        {13, rgb(255, 0, 255)},
+        {14, rgb(255, 255, 0)},
+        {15, rgb(255, 255, 255)},
+        {16, 0},
+        {-1, 0},
     };
     for (const auto& [index, colour] : cases) EXPECT_EQ(paletteColor(index), colour) << index;
     EXPECT_EQ(paletteColor(12), 0x0000FFu);  // red sits in the low byte

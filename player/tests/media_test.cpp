@@ -1,6 +1,6 @@
 // The MCI command strings, exactly as sent, and what each procedure makes of the answers.
-#include "fakes.hpp"
 #include "media.hpp"
+#include "fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(Media, PlayFileOpensTheFullQuotedNameAndTheShortOneOnlyWhereThatFails) {
         mci.files["C:\\LONGFO~1\\broken.mp3"] = 500;
         EXPECT_FALSE(mediaPlayFile(mci, kernel, "C:\\Long Folder\\broken.mp3", kAlias));
         EXPECT_EQ(mci.commands(), (std::vector<std::string>{"close defDevice",
-                                                           "open \"C:\\Long Folder\\broken.mp3\" alias defDevice"}));
+                                                            "open \"C:\\Long Folder\\broken.mp3\" alias defDevice"}));
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +86,8 @@ TEST(Media, PlayFileFromAPlaceStartsThereInOneCommand) {
             mci.files["C:\\a.mp3"] = 800;
             mediaPlayFile(mci, kernel, "C:\\a.mp3", kAlias, c.from);
             EXPECT_EQ(mci.commands(), (std::vector<std::string>{"close defDevice", "open \"C:\\a.mp3\" alias defDevice",
-                                                               "set defDevice time format milliseconds",
-                                                               "status defDevice length", c.play}));
+                                                                "set defDevice time format milliseconds",
+                                                                "status defDevice length", c.play}));
             EXPECT_EQ(mci.device()->position, c.position);
         }
     }
@@ -176,9 +176,8 @@ TEST(Media, LengthAndPositionReadDecimalAnswersElseZero) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"800", 800},           {"0", 0},        {"-3", -3},        {"2147483647", 2147483647},
-        {"2147483648", 0},      {"", 0},         {"12abc", 0},      {"00:01:02", 0},
-        {std::nullopt, 0},      {"99999999999999999999", 0},
+        {"800", 800}, {"0", 0},     {"-3", -3},      {"2147483647", 2147483647}, {"2147483648", 0},
+        {"", 0},      {"12abc", 0}, {"00:01:02", 0}, {std::nullopt, 0},          {"99999999999999999999", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or("(error)"));

@@ -1,6 +1,6 @@
 // Path splitting and the kernel folder questions.
-#include "fakes.hpp"
 #include "paths.hpp"
+#include "fakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,8 @@ TEST(Paths, FileExistsAndChangeToFolder) {
 
 TEST(Paths, RootedPaths) {
     const std::pair<const char*, bool> cases[] = {
-        {"C:\\a", true}, {"c:a", true}, {"\\a", true}, {"/a", true}, {"\\\\srv\\s", true},
-        {"a\\b", false}, {"..\\b", false}, {"", false}, {"a", false},
+        {"C:\\a", true}, {"c:a", true},    {"\\a", true}, {"/a", true}, {"\\\\srv\\s", true},
+        {"a\\b", false}, {"..\\b", false}, {"", false},   {"a", false},
     };
     for (const auto& [path, rooted] : cases) EXPECT_EQ(isRooted(path), rooted) << path;
 }

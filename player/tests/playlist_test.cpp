@@ -309,8 +309,7 @@ TEST_F(Playlist, SaveWritesTheStoredPathsThroughTheSaveDialog) {
     EXPECT_EQ(rig.dialogs.saveShown, std::vector<std::string>{"Select Filename"});
     const OpenFileNameRecord& shown = rig.dialogs.shown[0];
     EXPECT_EQ(shown.defaultExt, "m3u");
-    EXPECT_EQ(shown.filter,
-              std::string("Winamp Playlist (*.m3u, *.m3u8)\0*.m3u;*.m3u8\0All files(*.*)\0*.*\0\0", 65));
+    EXPECT_EQ(shown.filter, std::string("Winamp Playlist (*.m3u, *.m3u8)\0*.m3u;*.m3u8\0All files(*.*)\0*.*\0\0", 65));
     EXPECT_TRUE(shown.flags & kOfnOverwritePrompt) << "asks before replacing a file";
     EXPECT_EQ(shown.fileBufferSize, kLongFileBuffer);
     EXPECT_EQ(rig.files.files["C:\\out\\saved.m3u"], "C:\\m\\a.mod\r\nC:\\m\\b.mod\r\nC:\\m\\c.mod\r\n");
@@ -391,9 +390,9 @@ TEST_F(Playlist, BadPlaylistFilesGiveABoundedList) {
 
 TEST(SoundFiles, TheOpenDialogsSoundExtensionsInAnyCase) {
     const std::pair<const char*, bool> cases[] = {
-        {"a.mp3", true}, {"A.WAV", true}, {"x.Mid", true}, {"x.midi", true}, {"t.xm", true}, {"t.669", true},
-        {"t.wow", true}, {"list.m3u", false}, {"notes.txt", false}, {"noext", false}, {"dir.mp3\\x", false},
-        {"a.mp", false}, {"a.mp33", false},
+        {"a.mp3", true},       {"A.WAV", true}, {"x.Mid", true},     {"x.midi", true},     {"t.xm", true},
+        {"t.669", true},       {"t.wow", true}, {"list.m3u", false}, {"notes.txt", false}, {"noext", false},
+        {"dir.mp3\\x", false}, {"a.mp", false}, {"a.mp33", false},
     };
     for (const auto& [name, sound] : cases) EXPECT_EQ(isSoundFile(name), sound) << name;
 }
@@ -475,7 +474,7 @@ TEST_F(Playlist, OpenWithSeveralFilesAddsAllInOrderAndPlaysTheFirst) {
 
 TEST_F(Playlist, ExtendedInfoAndNamesInAnyScriptSurviveSaveAndLoad) {
     const std::string cyr = "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0";  // a Cyrillic folder name
-    const std::string jp = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.wav";              // a Japanese file name
+    const std::string jp = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.wav";           // a Japanese file name
     const std::string utf8List = "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:210,Artist - \xC3\x89t\xC3\xA9\r\nC:\\" + cyr +
                                  "\\song.mp3\r\n" + jp + "\r\n#EXTINF:-1,Module\r\nsub\\tune.xm\r\n";
     rig.files.files["D:\\lists\\mix.m3u"] = utf8List;
@@ -491,8 +490,8 @@ TEST_F(Playlist, ExtendedInfoAndNamesInAnyScriptSurviveSaveAndLoad) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"E:\\out\\mix.m3u8", text},                    // UTF-8, no mark
-        {"E:\\out\\mix.m3u", "\xEF\xBB\xBF" + text},    // beyond the code page: UTF-8 behind a mark
+        {"E:\\out\\mix.m3u8", text},                  // UTF-8, no mark
+        {"E:\\out\\mix.m3u", "\xEF\xBB\xBF" + text},  // beyond the code page: UTF-8 behind a mark
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -519,8 +518,8 @@ TEST_F(Playlist, ARelativePlaylistSavedAndReopenedFromElsewhereKeepsItsEntries) 
         rig.kernel.currentFolder = "C:\\home\\";
         rig.files.files["C:\\home\\" + folder + "\\party.m3u"] = "a.mp3\r\nsub\\b.mod\r\n#c.mod\r\n\\top\\d.wav\r\n";
         player.openWinampPlaylist(folder + "\\party.m3u");
-        const std::vector<std::string> expected{"C:\\home\\" + folder + "\\a.mp3", "C:\\home\\" + folder + "\\sub\\b.mod",
-                                                "C:\\top\\d.wav"};
+        const std::vector<std::string> expected{"C:\\home\\" + folder + "\\a.mp3",
+                                                "C:\\home\\" + folder + "\\sub\\b.mod", "C:\\top\\d.wav"};
         EXPECT_EQ(state.playlistPaths, expected);
         ASSERT_TRUE(player.saveWinampPlaylist(folder + "\\party.m3u"));
         ASSERT_TRUE(player.saveWinampPlaylist("C:\\home\\copy.m3u"));
@@ -547,8 +546,8 @@ TEST_F(Playlist, FilesGivenByRelativePathsEnterTheListAbsolute) {
 
     rig.files.folders["C:\\home\\drop"] = {"x.mod"};
     player.dropFiles({"drop", "..\\up.mod"});
-    EXPECT_EQ(state.playlistPaths, (std::vector<std::string>{"C:\\home\\music\\a.mp3", "C:\\home\\drop\\x.mod",
-                                                             "C:\\home\\..\\up.mod"}));
+    EXPECT_EQ(state.playlistPaths,
+              (std::vector<std::string>{"C:\\home\\music\\a.mp3", "C:\\home\\drop\\x.mod", "C:\\home\\..\\up.mod"}));
 }
 
 }  // namespace

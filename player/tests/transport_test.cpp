@@ -28,8 +28,14 @@ struct Transport : ::testing::Test {
 
 TEST_F(Transport, BackEndFollowsTheUpperCasedExtension) {
     const std::pair<const char*, bool> cases[] = {
-        {"a.Mp3", true}, {"a.wav", true}, {"a.MID", true}, {"a.midi", false}, {"a.mp2", false},
-        {"a.ogg", false}, {"C:\\x.mp3\\noext", false}, {"a.mod", false},
+        {"a.Mp3", true},
+        {"a.wav", true},
+        {"a.MID", true},
+        {"a.midi", false},
+        {"a.mp2", false},
+        {"a.ogg", false},
+        {"C:\\x.mp3\\noext", false},
+        {"a.mod", false},
     };
     for (const auto& [file, mci] : cases) {
         SCOPED_TRACE(file);
@@ -46,10 +52,10 @@ TEST_F(Transport, BackEndFollowsTheUpperCasedExtension) {
 
 TEST_F(Transport, PlaySilencesBothBackEndsThenStartsTheFile) {
     player.playSong(kSong);
-    EXPECT_EQ(rig.mci.commands(), (std::vector<std::string>{"status defDevice mode", "close defDevice",
-                                                            "close defDevice", "open \"" + kSong + "\" alias defDevice",
-                                                            "set defDevice time format milliseconds",
-                                                            "play defDevice"}));
+    EXPECT_EQ(rig.mci.commands(),
+              (std::vector<std::string>{"status defDevice mode", "close defDevice", "close defDevice",
+                                        "open \"" + kSong + "\" alias defDevice",
+                                        "set defDevice time format milliseconds", "play defDevice"}));
     EXPECT_EQ(rig.engine.calls, (std::vector<std::string>{"init", "createHandle", "stop 7"}));
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->mode, "playing");
@@ -336,8 +342,8 @@ TEST_F(Transport, ShowPositionMovesTheBarAndAdvancesAt100) {
 
 TEST(PlayTime, FormatsHoursMinutesSeconds) {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "00:00:00"},        {999, "00:00:00"},         {1000, "00:00:01"}, {59999, "00:00:59"},
-        {60000, "00:01:00"},    {3599999, "00:59:59"},     {3600000, "01:00:00"}, {-5, "00:00:00"},
+        {0, "00:00:00"},          {999, "00:00:00"},        {1000, "00:00:01"},    {59999, "00:00:59"},
+        {60000, "00:01:00"},      {3599999, "00:59:59"},    {3600000, "01:00:00"}, {-5, "00:00:00"},
         {360000000, "100:00:00"}, {INT32_MAX, "596:31:23"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(formatPlayTime(ms), text) << ms;
@@ -574,8 +580,8 @@ TEST(TransportArithmetic, TickAndSeekRoundDownOnAnyLength) {
         std::int32_t length, position;
         int value;
     };
-    const TickCase ticks[] = {{7, 3, 42}, {7, 7, 100}, {50, 1, 2}, {1234, 617, 50}, {99, 98, 98}, {333, 1, 0},
-                              {1, 0, 0}};
+    const TickCase ticks[] = {{7, 3, 42},   {7, 7, 100}, {50, 1, 2}, {1234, 617, 50},
+                              {99, 98, 98}, {333, 1, 0}, {1, 0, 0}};
     for (const TickCase& c : ticks) {
         SCOPED_TRACE(std::to_string(c.position) + " of " + std::to_string(c.length));
         Rig rig;
@@ -591,8 +597,8 @@ TEST(TransportArithmetic, TickAndSeekRoundDownOnAnyLength) {
         int value;
         std::int32_t position;
     };
-    const SeekCase seeks[] = {{7, 50, 3}, {7, 99, 6}, {7, 100, 7}, {1234, 33, 407}, {99, 1, 0}, {250, 3, 7},
-                              {3, 67, 2}};
+    const SeekCase seeks[] = {{7, 50, 3}, {7, 99, 6},  {7, 100, 7}, {1234, 33, 407},
+                              {99, 1, 0}, {250, 3, 7}, {3, 67, 2}};
     for (const SeekCase& c : seeks) {
         SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.length));
         Rig rig;

@@ -57,10 +57,9 @@ TEST(Window, CloseButtonStopsBothAndEndsWithoutShuttingTheEngineDown) {
 
 TEST(Window, ShortcutKeysIncludingTheirLowerCaseCodes) {
     const std::pair<int, const char*> cases[] = {
-        {'Z', "back"},  {'X', "play"},  {'C', "pause"},  {'V', "stop"},  {'B', "forward"},
-        {122, "back"},  {120, "play"},  {99, "pause"},   {118, "stop"},  {98, "forward"},
-        {'A', "none"},  {'N', "none"},  {13, "none"},    {'Z' + 256, "none"}, {-1, "none"},
-        {0xDA, "none"}, {0xFA, "none"},
+        {'Z', "back"}, {'X', "play"},       {'C', "pause"}, {'V', "stop"},   {'B', "forward"}, {122, "back"},
+        {120, "play"}, {99, "pause"},       {118, "stop"},  {98, "forward"}, {'A', "none"},    {'N', "none"},
+        {13, "none"},  {'Z' + 256, "none"}, {-1, "none"},   {0xDA, "none"},  {0xFA, "none"},
     };
     for (const auto& [code, expected] : cases) {
         SCOPED_TRACE(code);
@@ -125,8 +124,8 @@ TEST_F(Drag, APressAnchorsAndTheWindowFollowsThePointerOneToOne) {
 }
 
 TEST_F(Drag, OnlyTheLeftButtonAloneDrags) {
-    for (unsigned buttons : {0u, unsigned{kRightButton}, unsigned{kLeftButton | kRightButton},
-                             unsigned{kLeftButton | kMiddleButton}}) {
+    for (unsigned buttons :
+         {0u, unsigned{kRightButton}, unsigned{kLeftButton | kRightButton}, unsigned{kLeftButton | kMiddleButton}}) {
         player.mouseMove(buttons, 20, 10);
         player.mouseMove(buttons, 40, 30);
     }

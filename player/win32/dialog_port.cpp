@@ -68,8 +68,8 @@ void SystemDialogs::tell(const std::string& text) {
 }
 
 bool SystemDialogs::ask(const std::string& text) {
-    return MessageBoxW(owner_, orvel::win32::widen(text).c_str(), kBoxTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-           IDYES;
+    return MessageBoxW(owner_, orvel::win32::widen(text).c_str(), kBoxTitle,
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 std::optional<ChooseColorAnswer> SystemDialogs::chooseColor(const ChooseColorRecord& record) {

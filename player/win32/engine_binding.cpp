@@ -12,8 +12,18 @@ namespace {
 // The exports are undecorated; a 32-bit build of the library without a .def file would export
 // the stdcall-decorated form (_Name@bytes), which is tried second.
 enum Fn {
-    kInit, kCreateHandle, kPlay, kStop, kIsPlaying, kGetPosition, kSetPosition, kKill, kGetLevel, kPlayW,
-    kGetPositionMs, kCount
+    kInit,
+    kCreateHandle,
+    kPlay,
+    kStop,
+    kIsPlaying,
+    kGetPosition,
+    kSetPosition,
+    kKill,
+    kGetLevel,
+    kPlayW,
+    kGetPositionMs,
+    kCount
 };
 
 // The wide play export: ZVAudierePlay's contract with a UTF-16 path the library opens itself.
@@ -29,16 +39,16 @@ struct Export {
 // Indexed by Fn; the signatures are the typedefs of dralvex.h. GetLevel, PlayW and GetPositionMs
 // are optional.
 constexpr Export kExports[kCount] = {
-    {"ZVAudiereInit", "_ZVAudiereInit@0"},                  // ZVAudiereInitFn
-    {"ZVAudiereCreateHandle", "_ZVAudiereCreateHandle@0"},  // ZVAudiereCreateHandleFn
-    {"ZVAudierePlay", "_ZVAudierePlay@16"},                 // ZVAudierePlayFn
-    {"ZVAudiereStop", "_ZVAudiereStop@4"},                  // ZVAudiereStopFn
-    {"ZVAudiereIsPlaying", "_ZVAudiereIsPlaying@4"},        // ZVAudiereIsPlayingFn
-    {"ZVAudiereGetPosition", "_ZVAudiereGetPosition@4"},    // ZVAudiereGetPositionFn
-    {"ZVAudiereSetPosition", "_ZVAudiereSetPosition@8"},    // ZVAudiereSetPositionFn
-    {"ZVAudiereKill", "_ZVAudiereKill@0"},                  // ZVAudiereKillFn
-    {"ZVAudiereGetLevel", "_ZVAudiereGetLevel@4"},          // ZVAudiereGetLevelFn
-    {"ZVAudierePlayW", "_ZVAudierePlayW@16"},               // PlayWideFn
+    {"ZVAudiereInit", "_ZVAudiereInit@0"},                    // ZVAudiereInitFn
+    {"ZVAudiereCreateHandle", "_ZVAudiereCreateHandle@0"},    // ZVAudiereCreateHandleFn
+    {"ZVAudierePlay", "_ZVAudierePlay@16"},                   // ZVAudierePlayFn
+    {"ZVAudiereStop", "_ZVAudiereStop@4"},                    // ZVAudiereStopFn
+    {"ZVAudiereIsPlaying", "_ZVAudiereIsPlaying@4"},          // ZVAudiereIsPlayingFn
+    {"ZVAudiereGetPosition", "_ZVAudiereGetPosition@4"},      // ZVAudiereGetPositionFn
+    {"ZVAudiereSetPosition", "_ZVAudiereSetPosition@8"},      // ZVAudiereSetPositionFn
+    {"ZVAudiereKill", "_ZVAudiereKill@0"},                    // ZVAudiereKillFn
+    {"ZVAudiereGetLevel", "_ZVAudiereGetLevel@4"},            // ZVAudiereGetLevelFn
+    {"ZVAudierePlayW", "_ZVAudierePlayW@16"},                 // PlayWideFn
     {"ZVAudiereGetPositionMs", "_ZVAudiereGetPositionMs@4"},  // PositionMsFn
 };
 
@@ -109,8 +119,7 @@ std::optional<std::int32_t> DralvexEngine::createHandle() {
     return f();
 }
 
-std::optional<bool> DralvexEngine::play(std::int32_t handle, const std::string& path, std::int32_t a,
-                                        std::int32_t b) {
+std::optional<bool> DralvexEngine::play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) {
     const std::wstring wide = orvel::win32::widen(path);
     if (const auto w = bound<PlayWideFn>(kPlayW)) return w(handle, wide.c_str(), a, b) != 0;
     const auto f = bound<ZVAudierePlayFn>(kPlay);

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "button_face.hpp"
-#include "win32/wide.hpp"
 #include "dpi.hpp"
+#include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
@@ -19,7 +19,7 @@ constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;
 constexpr UINT_PTR kFeederTimer = 2;
 constexpr UINT_PTR kStartTimer = 3;  // once, after the first paint: the rest of start-up
-constexpr UINT kFeederMs = 50;  // about 20 level updates a second
+constexpr UINT kFeederMs = 50;       // about 20 level updates a second
 constexpr int kSkinWidth = 290, kSkinHeight = 185;
 
 std::size_t indexOf(int id) {
@@ -37,7 +37,8 @@ PlayerWindow::PlayerWindow(HINSTANCE instance)
 
 RECT PlayerWindow::pixels(int left, int top, int width, int height) const {
     const int x = static_cast<int>(std::lround(left / tppX_)), y = static_cast<int>(std::lround(top / tppY_));
-    return RECT{x, y, x + static_cast<int>(std::lround(width / tppX_)), y + static_cast<int>(std::lround(height / tppY_))};
+    return RECT{x, y, x + static_cast<int>(std::lround(width / tppX_)),
+                y + static_cast<int>(std::lround(height / tppY_))};
 }
 
 bool PlayerWindow::create(int showCommand, bool deferEngine) {
@@ -63,8 +64,8 @@ bool PlayerWindow::create(int showCommand, bool deferEngine) {
     topTwips_ = y * tppY_;
     // A tool window: no taskbar button. Borderless, so the window is all client area.
     window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES, kWindowClass, kCaption,
-                              WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, x, y,
-                              size.right, size.bottom, nullptr, nullptr, instance_, this);
+                              WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, x, y, size.right, size.bottom, nullptr, nullptr,
+                              instance_, this);
     if (!window_) return false;
     if (const UINT dpi = windowDpi(window_); dpi != dpi_) setDpi(dpi);
     dialogs_.setOwner(window_);
@@ -120,9 +121,9 @@ void PlayerWindow::composeBackBuffer() {
 }
 
 bool PlayerWindow::createControls() {
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_,
-                               nullptr);
+    tooltip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
     const std::wstring initialTime = orvel::win32::widen(kInitialTime);
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const ControlSpec& c = kControls[i];
@@ -283,8 +284,8 @@ void PlayerWindow::updateFeeder() {
     // Level updates only while an engine-format file is started or the engine sounds; stopped,
     // the player stays idle.
     const std::int32_t device = player_.state.bkgDevice;
-    const bool want = device != 0 && engine_.hasLevel() &&
-                      (player_.state.modPlaying || engine_.isPlaying(device).value_or(0) == -1);
+    const bool want =
+        device != 0 && engine_.hasLevel() && (player_.state.modPlaying || engine_.isPlaying(device).value_or(0) == -1);
     if (want == feeding_ || !window_) return;
     feeding_ = want;
     if (want) SetTimer(window_, kFeederTimer, kFeederMs, nullptr);
@@ -306,17 +307,38 @@ void PlayerWindow::onCommand(int id, int code) {
     // An owner-drawn button reports a quick second click as a double-click: it is a click too.
     if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return;
     switch (id) {
-    case kPlay: runEvent([&] { player_.play(); }); break;
-    case kCommand5: runEvent([&] { player_.pause(); }); break;
-    case kCommand2: runEvent([&] { player_.stop(); }); break;
-    case kCommand4: runEvent([&] { player_.back(); }); break;
-    case kCommand6: runEvent([&] { player_.forward(); }); break;
-    case kCommand1: runEvent([&] { player_.open(); }); break;
-    case kCommand7: runEvent([&] { player_.newPlaylist(); }); break;
-    case kCommand8: runEvent([&] { player_.savePlaylist(); }); break;
-    case kCheck1: runEvent([&] { player_.randomSwitch(!player_.controls.randomChecked); }); break;
-    case kCommand3: runEvent([&] { player_.closeButton(); }); break;
-    default: break;
+    case kPlay:
+        runEvent([&] { player_.play(); });
+        break;
+    case kCommand5:
+        runEvent([&] { player_.pause(); });
+        break;
+    case kCommand2:
+        runEvent([&] { player_.stop(); });
+        break;
+    case kCommand4:
+        runEvent([&] { player_.back(); });
+        break;
+    case kCommand6:
+        runEvent([&] { player_.forward(); });
+        break;
+    case kCommand1:
+        runEvent([&] { player_.open(); });
+        break;
+    case kCommand7:
+        runEvent([&] { player_.newPlaylist(); });
+        break;
+    case kCommand8:
+        runEvent([&] { player_.savePlaylist(); });
+        break;
+    case kCheck1:
+        runEvent([&] { player_.randomSwitch(!player_.controls.randomChecked); });
+        break;
+    case kCommand3:
+        runEvent([&] { player_.closeButton(); });
+        break;
+    default:
+        break;
     }
 }
 
@@ -326,17 +348,32 @@ void PlayerWindow::onHScroll(int code, int trackPos) {
     const int shown = player_.controls.seekValue;
     int value = GetScrollPos(bar, SB_CTL);
     switch (code) {
-    case SB_LINELEFT: value -= 1; break;
-    case SB_LINERIGHT: value += 1; break;
-    case SB_PAGELEFT: value -= 10; break;
-    case SB_PAGERIGHT: value += 10; break;
-    case SB_LEFT: value = 0; break;
-    case SB_RIGHT: value = 100; break;
+    case SB_LINELEFT:
+        value -= 1;
+        break;
+    case SB_LINERIGHT:
+        value += 1;
+        break;
+    case SB_PAGELEFT:
+        value -= 10;
+        break;
+    case SB_PAGERIGHT:
+        value += 10;
+        break;
+    case SB_LEFT:
+        value = 0;
+        break;
+    case SB_RIGHT:
+        value = 100;
+        break;
     case SB_THUMBTRACK:  // the thumb follows the pointer; the value changes when it is let go
         SetScrollPos(bar, SB_CTL, trackPos, TRUE);
         return;
-    case SB_THUMBPOSITION: value = trackPos; break;
-    default: return;
+    case SB_THUMBPOSITION:
+        value = trackPos;
+        break;
+    default:
+        return;
     }
     value = std::clamp(value, 0, 100);
     SetScrollPos(bar, SB_CTL, value, TRUE);
@@ -416,7 +453,8 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         onCommand(LOWORD(wp), HIWORD(wp));
         return 0;
     case WM_HSCROLL:
-        if (reinterpret_cast<HWND>(lp) == controls_[indexOf(kPos)]) onHScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
+        if (reinterpret_cast<HWND>(lp) == controls_[indexOf(kPos)])
+            onHScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
         return 0;
     case WM_DRAWITEM:
         onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
@@ -478,8 +516,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == kTickTimer) {
             loadEnginePending();
             runEvent([&] { player_.tick(); });
-        }
-        else if (wp == kFeederTimer) runEvent([&] { player_.meterTick(); }, false);
+        } else if (wp == kFeederTimer) runEvent([&] { player_.meterTick(); }, false);
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wp) == WA_INACTIVE) {

@@ -120,7 +120,7 @@ private:
     orvel::win32::UniqueGdiObject skin_;
     orvel::win32::UniqueGdiObject backBitmap_;
     orvel::win32::UniqueGdiObject troughBrush_;  // the seek bar's background, made at first use
-    orvel::win32::UniqueDc backDc_;  // black, with the skin over it: what the body shows
+    orvel::win32::UniqueDc backDc_;              // black, with the skin over it: what the body shows
     SIZE client_{};
 
     TrayIcon tray_;

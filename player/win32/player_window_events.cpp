@@ -29,32 +29,56 @@ constexpr MediaKey kMediaKeys[] = {
 void PlayerWindow::media(Media action) {
     loadEnginePending();
     switch (action) {
-    case Media::PlayPause: runEvent([&] { player_.playPause(); }); break;
-    case Media::Play: runEvent([&] { player_.play(); }); break;
+    case Media::PlayPause:
+        runEvent([&] { player_.playPause(); });
+        break;
+    case Media::Play:
+        runEvent([&] { player_.play(); });
+        break;
     case Media::Pause:
         if (!player_.state.orvelIsPaused) runEvent([&] { player_.pause(); });
         break;
-    case Media::Stop: runEvent([&] { player_.stop(); }); break;
-    case Media::Next: runEvent([&] { player_.forward(); }); break;
-    case Media::Previous: runEvent([&] { player_.back(); }); break;
+    case Media::Stop:
+        runEvent([&] { player_.stop(); });
+        break;
+    case Media::Next:
+        runEvent([&] { player_.forward(); });
+        break;
+    case Media::Previous:
+        runEvent([&] { player_.back(); });
+        break;
     }
 }
 
 bool PlayerWindow::onAppCommand(int command) {
     switch (command) {
-    case APPCOMMAND_MEDIA_PLAY_PAUSE: media(Media::PlayPause); return true;
-    case APPCOMMAND_MEDIA_PLAY: media(Media::Play); return true;
-    case APPCOMMAND_MEDIA_PAUSE: media(Media::Pause); return true;
-    case APPCOMMAND_MEDIA_STOP: media(Media::Stop); return true;
-    case APPCOMMAND_MEDIA_NEXTTRACK: media(Media::Next); return true;
-    case APPCOMMAND_MEDIA_PREVIOUSTRACK: media(Media::Previous); return true;
-    default: return false;
+    case APPCOMMAND_MEDIA_PLAY_PAUSE:
+        media(Media::PlayPause);
+        return true;
+    case APPCOMMAND_MEDIA_PLAY:
+        media(Media::Play);
+        return true;
+    case APPCOMMAND_MEDIA_PAUSE:
+        media(Media::Pause);
+        return true;
+    case APPCOMMAND_MEDIA_STOP:
+        media(Media::Stop);
+        return true;
+    case APPCOMMAND_MEDIA_NEXTTRACK:
+        media(Media::Next);
+        return true;
+    case APPCOMMAND_MEDIA_PREVIOUSTRACK:
+        media(Media::Previous);
+        return true;
+    default:
+        return false;
     }
 }
 
 void PlayerWindow::registerMediaKeys() {
     // Quietly none where another program holds a key.
-    for (const MediaKey& k : kMediaKeys) hotKeys_[static_cast<std::size_t>(k.id - 1)] = RegisterHotKey(window_, k.id, 0, k.key);
+    for (const MediaKey& k : kMediaKeys)
+        hotKeys_[static_cast<std::size_t>(k.id - 1)] = RegisterHotKey(window_, k.id, 0, k.key);
 }
 
 void PlayerWindow::unregisterMediaKeys() {
@@ -112,13 +136,26 @@ void PlayerWindow::onTrayNotify(UINT mouseMessage) {
     case WM_RBUTTONUP:
     case WM_CONTEXTMENU:
         switch (tray_.showMenu()) {
-        case TrayIcon::kPlay: media(Media::Play); break;
-        case TrayIcon::kPause: media(Media::Pause); break;
-        case TrayIcon::kStop: media(Media::Stop); break;
-        case TrayIcon::kPrevious: media(Media::Previous); break;
-        case TrayIcon::kNext: media(Media::Next); break;
-        case TrayIcon::kExit: runEvent([&] { player_.unload(); }, false); break;
-        default: break;
+        case TrayIcon::kPlay:
+            media(Media::Play);
+            break;
+        case TrayIcon::kPause:
+            media(Media::Pause);
+            break;
+        case TrayIcon::kStop:
+            media(Media::Stop);
+            break;
+        case TrayIcon::kPrevious:
+            media(Media::Previous);
+            break;
+        case TrayIcon::kNext:
+            media(Media::Next);
+            break;
+        case TrayIcon::kExit:
+            runEvent([&] { player_.unload(); }, false);
+            break;
+        default:
+            break;
         }
         break;
     default:

@@ -75,8 +75,8 @@ int TrayIcon::showMenu() {
     GetCursorPos(&at);
     // The owner must be in front, or the menu does not close when the user clicks elsewhere.
     SetForegroundWindow(owner_);
-    const int chosen = static_cast<int>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                                       at.x, at.y, 0, owner_, nullptr));
+    const int chosen = static_cast<int>(
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner_, nullptr));
     PostMessageW(owner_, WM_NULL, 0, 0);
     return chosen;
 }

@@ -45,8 +45,8 @@ CommandArguments parseCommandArguments(HostCallbacks* callbacks, const std::stri
 // Runs the command named by the engine for `commandLine` and always writes its result back
 // through the three references. When a ScriptError escapes (from the engine or from a handler
 // that does not absorb it) it propagates and the references are left untouched.
-void executeCommand(const Ports& ports, const std::string& commandLine, std::int32_t& retValDT,
-                    std::string& retValLit, double& retValNum, bool usingReturnData);
+void executeCommand(const Ports& ports, const std::string& commandLine, std::int32_t& retValDT, std::string& retValLit,
+                    double& retValNum, bool usingReturnData);
 
 // The handlers, as the dispatcher calls them.
 void commandPathfinch(const Ports& ports, const std::string& commandLine, CommandReturn& result);

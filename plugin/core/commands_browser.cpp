@@ -15,9 +15,7 @@ std::string lowerAscii(std::string text) {
 
 // Every step is continue-on-error: the command never fails towards the engine.
 void commandPathfinch(const Ports& ports, const std::string& commandLine, CommandReturn& result) {
-    auto tell = [&](const std::string& message) {
-        detail::tryStep([&] { debugMessage(ports.callbacks, message); });
-    };
+    auto tell = [&](const std::string& message) { detail::tryStep([&] { debugMessage(ports.callbacks, message); }); };
 
     CommandArguments args;
     args.count = 0;

@@ -53,7 +53,8 @@ void commandGamePath(const Ports& ports, const std::string& commandLine, Command
     args.count = 0;
     detail::tryStep([&] { args = parseCommandArguments(ports.callbacks, commandLine); });
     if (args.count != 0) {
-        detail::tryStep([&] { debugMessage(ports.callbacks, "GamePath() requires no data elements-- " + commandLine); });
+        detail::tryStep(
+            [&] { debugMessage(ports.callbacks, "GamePath() requires no data elements-- " + commandLine); });
         return;
     }
     result.dataType = dtLiteral;

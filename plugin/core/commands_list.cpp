@@ -5,9 +5,7 @@ namespace orvel::plugin {
 
 // Every step is continue-on-error: the command never fails towards the engine.
 void commandFileList(const Ports& ports, const std::string& commandLine, CommandReturn& result) {
-    auto tell = [&](const std::string& message) {
-        detail::tryStep([&] { debugMessage(ports.callbacks, message); });
-    };
+    auto tell = [&](const std::string& message) { detail::tryStep([&] { debugMessage(ports.callbacks, message); }); };
 
     FileSystem* fs = nullptr;
     detail::tryStep([&] { fs = &detail::fileSystemOf(ports); });

@@ -43,8 +43,8 @@ const Command* findCommand(std::string_view name) {
 
 bool isPluginCommand(std::string_view commandName) { return findCommand(commandName) != nullptr; }
 
-void executeCommand(const Ports& ports, const std::string& commandLine, std::int32_t& retValDT,
-                    std::string& retValLit, double& retValNum, bool usingReturnData) {
+void executeCommand(const Ports& ports, const std::string& commandLine, std::int32_t& retValDT, std::string& retValLit,
+                    double& retValNum, bool usingReturnData) {
     CommandReturn result;
     result.usingReturnData = usingReturnData;
     if (const Command* c = findCommand(getCommandName(ports.callbacks, commandLine))) {

@@ -41,9 +41,7 @@ std::string getStringElementValue(HostCallbacks* callbacks, const std::string& e
     return engine(callbacks).CBGetStringElementValue(element);
 }
 
-void debugMessage(HostCallbacks* callbacks, const std::string& message) {
-    engine(callbacks).CBDebugMessage(message);
-}
+void debugMessage(HostCallbacks* callbacks, const std::string& message) { engine(callbacks).CBDebugMessage(message); }
 
 void setStringVariable(HostCallbacks* callbacks, const std::string& name, const std::string& value) {
     engine(callbacks).CBSetString(name, value);

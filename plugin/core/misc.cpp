@@ -11,10 +11,14 @@ std::string pluginDescription() { return "GetOpenFilename"; }
 
 bool supportsPluginType(std::int32_t request) {
     switch (request) {
-    case 1: return true;   // script commands
-    case 2: return false;  // menu
-    case 4: return false;  // fights
-    default: return false;
+    case 1:
+        return true;  // script commands
+    case 2:
+        return false;  // menu
+    case 4:
+        return false;  // fights
+    default:
+        return false;
     }
 }
 

@@ -18,8 +18,8 @@ std::int32_t menuHook(std::int32_t request);
 std::int32_t fightHook(std::int32_t enemyCount, std::int32_t skillLevel, const std::string& backgroundFile,
                        std::int32_t canRun);
 std::int32_t fightInformHook(std::int32_t sourcePartyIndex, std::int32_t sourceFighterIndex,
-                             std::int32_t targetPartyIndex, std::int32_t targetFighterIndex,
-                             std::int32_t sourceHPLost, std::int32_t sourceSMPLost, std::int32_t targetHPLost,
-                             std::int32_t targetSMPLost, const std::string& strMessage, std::int32_t attackCode);
+                             std::int32_t targetPartyIndex, std::int32_t targetFighterIndex, std::int32_t sourceHPLost,
+                             std::int32_t sourceSMPLost, std::int32_t targetHPLost, std::int32_t targetSMPLost,
+                             const std::string& strMessage, std::int32_t attackCode);
 
 }  // namespace orvel::plugin

@@ -35,8 +35,8 @@ TEST(ParseCommandArguments, NoPositiveCountKeepsOneBlankNumericEntry) {
         std::optional<std::int32_t> reported;
         std::int32_t count;
     };
-    for (const Case& c : {Case{"x()", std::nullopt, 0}, Case{"x(  )", std::nullopt, 0}, Case{"x(1)", -3, -3},
-                          Case{"x(1)", 0, 0}}) {
+    for (const Case& c :
+         {Case{"x()", std::nullopt, 0}, Case{"x(  )", std::nullopt, 0}, Case{"x(1)", -3, -3}, Case{"x(1)", 0, 0}}) {
         SCOPED_TRACE(c.line);
         FakeEngine engine;
         engine.countOverride = c.reported;
@@ -56,10 +56,10 @@ TEST(ParseCommandArguments, UnknownTypeKeepsCodeAndTextAndAsksNoValue) {
     ASSERT_EQ(args.count, 2);
     EXPECT_EQ(args.elements[0], (DataElement{7, 0.0, "", "@thing"}));
     EXPECT_EQ(args.elements[1], (DataElement{dtNumeric, -4.25, "", "-4.25"}));
-    EXPECT_EQ(engine.memberOrder(),
-              (std::vector<std::string>{"CBGetBrackets", "CBCountBracketElements", "CBGetBracketElement",
-                                        "CBGetElementType", "CBGetBracketElement", "CBGetElementType",
-                                        "CBGetNumElementValue"}));
+    EXPECT_EQ(
+        engine.memberOrder(),
+        (std::vector<std::string>{"CBGetBrackets", "CBCountBracketElements", "CBGetBracketElement", "CBGetElementType",
+                                  "CBGetBracketElement", "CBGetElementType", "CBGetNumElementValue"}));
 }
 
 TEST(ParseCommandArguments, LiteralsKeepCommasAndBlanksInsideQuotes) {

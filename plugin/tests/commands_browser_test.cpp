@@ -57,8 +57,8 @@ TEST(Pathfinch, StoresTheFolderThenTheChosenNamesAsTheWindowListsThem) {
     rig.engine.variables["p[4]"] = "earlier";
     rig.browser.answer = {false, "D:\\Музыка\\Saves", {"a.sav", "B.sav", "город.sav"}};
     EXPECT_EQ(rig.run(R"(pathfinch("p", "true"))"), numeric(3));
-    EXPECT_EQ(rig.engine.variableLog, (std::vector<std::string>{"p[0]=D:\\Музыка\\Saves", "p[1]=a.sav",
-                                                                "p[2]=B.sav", "p[3]=город.sav"}));
+    EXPECT_EQ(rig.engine.variableLog,
+              (std::vector<std::string>{"p[0]=D:\\Музыка\\Saves", "p[1]=a.sav", "p[2]=B.sav", "p[3]=город.sav"}));
     EXPECT_EQ(rig.engine.variables["p[4]"], "earlier");
 }
 
@@ -81,8 +81,7 @@ TEST(Pathfinch, StartsInTheGameFolderAndAtTheRootOfADrive) {
         const char* folderAfterTitleBarClose;
     };
     for (const Case& c : {Case{"C:\\Games\\Quest\\plugin", "single C:\\Games\\Quest", "C:\\Games\\Quest"},
-                          Case{"X:\\plugin", "single X:\\", "X:\\"},
-                          Case{"x:\\PlugIn\\", "single x:\\", "x:\\"},
+                          Case{"X:\\plugin", "single X:\\", "X:\\"}, Case{"x:\\PlugIn\\", "single x:\\", "x:\\"},
                           Case{"X:\\Quest", "single X:\\Quest", "X:\\Quest"},
                           Case{"\\\\srv\\share\\plugin", "single \\\\srv\\share", "\\\\srv\\share"}}) {
         SCOPED_TRACE(c.pluginFolder);

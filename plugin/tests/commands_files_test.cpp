@@ -131,10 +131,10 @@ TEST_F(FileQueries, GetFilenameNormalisesUnderTheGameFolderUnlessRootedElsewhere
         const char* text;
         const char* handedOn;
     };
-    for (const Case& c : {Case{R"(..\other\x.txt)", R"(C:\Games\Quest\..\other\x.txt)"},
-                          Case{R"(C:x.txt)", R"(C:\Games\Quest\C:x.txt)"},
-                          Case{R"(D:\music\song.mid)", R"(D:\music\song.mid)"},
-                          Case{R"(\\srv\share\x.txt)", R"(\\srv\share\x.txt)"}}) {
+    for (const Case& c :
+         {Case{R"(..\other\x.txt)", R"(C:\Games\Quest\..\other\x.txt)"},
+          Case{R"(C:x.txt)", R"(C:\Games\Quest\C:x.txt)"}, Case{R"(D:\music\song.mid)", R"(D:\music\song.mid)"},
+          Case{R"(\\srv\share\x.txt)", R"(\\srv\share\x.txt)"}}) {
         SCOPED_TRACE(c.text);
         rig.fs.calls.clear();
         rig.run(std::string("getfilename(\"") + c.text + "\")");

@@ -27,10 +27,10 @@ struct FileList : ::testing::Test {
 
 TEST_F(FileList, StoresEveryListedFileNumberedFromOneInListingOrder) {
     EXPECT_EQ(rig.run(R"(filelist("m", "maps"))"), numeric(10));
-    EXPECT_EQ(setInOrder(), (std::vector<std::string>{
-                                "m[1]=Alpha.txt", "m[2]=archive.tar.gz", "m[3]=locked.txt", "m[4]=Makefile",
-                                "m[5]=notes.text", "m[6]=NOTES.TXT", "m[7]=readme.txt", "m[8]=zeta.txt",
-                                "m[9]=Ärger.txt", "m[10]=город.txt"}));
+    EXPECT_EQ(setInOrder(),
+              (std::vector<std::string>{"m[1]=Alpha.txt", "m[2]=archive.tar.gz", "m[3]=locked.txt", "m[4]=Makefile",
+                                        "m[5]=notes.text", "m[6]=NOTES.TXT", "m[7]=readme.txt", "m[8]=zeta.txt",
+                                        "m[9]=Ärger.txt", "m[10]=город.txt"}));
     EXPECT_TRUE(rig.engine.messages.empty());
     EXPECT_EQ(rig.engine.variables.count("m[0]"), 0u);
 }
@@ -41,7 +41,7 @@ TEST_F(FileList, FilterComparesTheExtensionWithoutRegardToCase) {
         const char* filter;  // nullptr: no third element
         std::vector<std::string> stored;
     };
-    const std::vector<std::string> all{"Alpha.txt", "archive.tar.gz", "locked.txt", "Makefile", "notes.text",
+    const std::vector<std::string> all{"Alpha.txt", "archive.tar.gz", "locked.txt", "Makefile",  "notes.text",
                                        "NOTES.TXT", "readme.txt",     "zeta.txt",   "Ärger.txt", "город.txt"};
     const std::vector<std::string> txt{"Alpha.txt", "locked.txt", "NOTES.TXT", "readme.txt",
                                        "zeta.txt",  "Ärger.txt",  "город.txt"};
@@ -119,7 +119,8 @@ TEST_F(FileList, RootedFoldersAreListedWhereTheyAreOthersBelowTheGameFolder) {
         Rig r;
         r.fs.addFolder("C:\\Games\\Quest\\empty");
         r.fs.addFile("C:\\Games\\Quest\\maps\\sub.txt\\inner.txt");
-        for (const char* name : {"boom.wav", "CRASH.WAV", "notes.txt"}) r.fs.addFile(std::string("D:\\Sounds\\") + name);
+        for (const char* name : {"boom.wav", "CRASH.WAV", "notes.txt"})
+            r.fs.addFile(std::string("D:\\Sounds\\") + name);
         for (const char* name : {"a.mid", "b.ogg", "c.xm"}) r.fs.addFile(std::string("\\\\srv\\share\\music\\") + name);
         r.fs.addFolder("D:\\Sounds\\more.wav");
         EXPECT_EQ(r.run(c.line), c.result);

@@ -12,12 +12,11 @@ TEST(IsPluginCommand, MatchesTheSixNamesInAnyCase) {
         const char* name;
         bool owned;
     };
-    for (const Case& c : {Case{"filelist", true}, Case{"FileList", true}, Case{"FILELIST", true},
-                          Case{"pathfinch", true}, Case{"PathFinch", true}, Case{"fileexist", true},
-                          Case{"DirExist", true}, Case{"gamepath", true}, Case{"GetFileName", true},
-                          Case{"filelist2", false}, Case{"file list", false}, Case{"filelist ", false},
-                          Case{" filelist", false}, Case{"", false}, Case{"file", false},
-                          Case{"getfilenames", false}}) {
+    for (const Case& c :
+         {Case{"filelist", true}, Case{"FileList", true}, Case{"FILELIST", true}, Case{"pathfinch", true},
+          Case{"PathFinch", true}, Case{"fileexist", true}, Case{"DirExist", true}, Case{"gamepath", true},
+          Case{"GetFileName", true}, Case{"filelist2", false}, Case{"file list", false}, Case{"filelist ", false},
+          Case{" filelist", false}, Case{"", false}, Case{"file", false}, Case{"getfilenames", false}}) {
         EXPECT_EQ(isPluginCommand(c.name), c.owned) << '"' << c.name << '"';
     }
 }
@@ -72,10 +71,10 @@ TEST(ExecuteCommand, AnEscapingErrorLeavesTheEnginesVariablesUntouched) {
         const char* failing;
     };
     // The engine failing to name the command, and handlers that do not absorb engine errors.
-    for (const Case& c : {Case{"gamepath()", "CBGetCommandName"}, Case{R"(fileexist("a.txt"))", "CBGetBrackets"},
-                          Case{R"(direxist("a"))", "CBGetStringElementValue"},
-                          Case{R"(getfilename("a", "b"))", "CBDebugMessage"},
-                          Case{R"(getfilename(1))", "CBGetNumElementValue"}}) {
+    for (const Case& c :
+         {Case{"gamepath()", "CBGetCommandName"}, Case{R"(fileexist("a.txt"))", "CBGetBrackets"},
+          Case{R"(direxist("a"))", "CBGetStringElementValue"}, Case{R"(getfilename("a", "b"))", "CBDebugMessage"},
+          Case{R"(getfilename(1))", "CBGetNumElementValue"}}) {
         SCOPED_TRACE(c.line);
         Rig rig;
         rig.engine.failOn(c.failing);

@@ -143,9 +143,9 @@ TEST(MemoryFileSystem, NormalisesLikeTheWindowsPathRules) {
         const char* in;
         const char* out;
     };
-    for (const Case& c : {Case{"C:\\a\\.\\b\\..\\c", "C:\\a\\c"}, Case{"C:\\a\\\\b\\", "C:\\a\\b"},
-                          Case{"C:\\..\\..\\x", "C:\\x"}, Case{"C:\\", "C:\\"},
-                          Case{"\\\\srv\\share\\a\\..\\b", "\\\\srv\\share\\b"}}) {
+    for (const Case& c :
+         {Case{"C:\\a\\.\\b\\..\\c", "C:\\a\\c"}, Case{"C:\\a\\\\b\\", "C:\\a\\b"}, Case{"C:\\..\\..\\x", "C:\\x"},
+          Case{"C:\\", "C:\\"}, Case{"\\\\srv\\share\\a\\..\\b", "\\\\srv\\share\\b"}}) {
         EXPECT_EQ(normaliseWindowsPath(c.in), c.out) << c.in;
     }
 }

@@ -41,8 +41,8 @@ int pixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), 
 UINT windowDpi(HWND hwnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
     if (HMODULE user = ::GetModuleHandleW(L"user32.dll")) {
-        const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
-            reinterpret_cast<void*>(::GetProcAddress(user, "GetDpiForWindow")));
+        const auto getDpi =
+            reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(::GetProcAddress(user, "GetDpiForWindow")));
         if (getDpi)
             if (const UINT dpi = getDpi(hwnd)) return dpi;
     }
@@ -57,11 +57,13 @@ UINT windowDpi(HWND hwnd) {
 // The system's text for a Win32 error, without its line break and final full stop.
 std::wstring systemText(DWORD code) {
     wchar_t* buffer = nullptr;
-    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD n =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text(buffer ? buffer : L"", n);
     if (buffer) ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
+    while (!text.empty() &&
+           (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
         text.pop_back();
     return text;
 }
@@ -124,7 +126,8 @@ public:
         outcome.folder = narrow(folder_);
         const auto count = ::SendMessageW(files_, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i)
-            if (::SendMessageW(files_, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) outcome.chosen.push_back(itemText(files_, i));
+            if (::SendMessageW(files_, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
+                outcome.chosen.push_back(itemText(files_, i));
         return outcome;
     }
 
@@ -256,8 +259,7 @@ private:
             const std::wstring drive = itemText(drives_, row, true);
             if (setFolder(drive)) return;
             const DWORD error = ::GetLastError();
-            const std::wstring text =
-                L"Error: " + widen(std::to_string(error)) + L": " + systemText(error);
+            const std::wstring text = L"Error: " + widen(std::to_string(error)) + L": " + systemText(error);
             if (::MessageBoxW(hwnd_, text.c_str(), L"No Data", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
                 showDriveOfFolder();
                 return;
@@ -307,12 +309,13 @@ private:
         std::vector<std::string> inside;
         try {
             for (const auto& e : fileSystem_.listFolder(narrow(folder_)))
-                if ((e.attributes & kAttrDirectory) && !(e.attributes & (kAttrHidden | kAttrSystem))) inside.push_back(e.name);
-        } catch (const ScriptError&) {
-        }
+                if ((e.attributes & kAttrDirectory) && !(e.attributes & (kAttrHidden | kAttrSystem)))
+                    inside.push_back(e.name);
+        } catch (const ScriptError&) {}
         sortListing(inside);
         const std::wstring base = folder_.back() == L'\\' ? folder_ : folder_ + L'\\';
-        for (const auto& name : inside) addFolderRow(std::wstring((depth + 1) * 2, L' ') + widen(name), base + widen(name));
+        for (const auto& name : inside)
+            addFolderRow(std::wstring((depth + 1) * 2, L' ') + widen(name), base + widen(name));
         ::SendMessageW(folders_, LB_SETCURSEL, current, 0);
         ::SendMessageW(folders_, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(folders_, nullptr, TRUE);
@@ -329,8 +332,7 @@ private:
         try {
             for (const auto& name : folderListing(fileSystem_, narrow(folder_)))
                 ::SendMessageW(files_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(name).c_str()));
-        } catch (const ScriptError&) {
-        }
+        } catch (const ScriptError&) {}
         ::SendMessageW(files_, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(files_, nullptr, TRUE);
     }
@@ -388,7 +390,8 @@ BrowserOutcome BrowserWindows::browse(bool multiSelect, const std::string& start
     WindowClass windowClass;
     BrowserWindow window(fileSystem_, multiSelect);
     if (!window.create())
-        throw ScriptError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(::GetLastError())), "Cannot create the browser window");
+        throw ScriptError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(::GetLastError())),
+                          "Cannot create the browser window");
     window.startIn(startFolder);
     return window.run();
 }

@@ -64,8 +64,8 @@ int parameterIndex(const FUNCDESC& fd, const DISPPARAMS& p, UINT i) {
 }
 
 struct WriteBack {
-    VARIANT* target;   // the caller's variant
-    VARIANT* value;    // the temporary the member wrote
+    VARIANT* target;  // the caller's variant
+    VARIANT* value;   // the temporary the member wrote
 };
 
 void fillFromErrorInfo(EXCEPINFO* exception) {

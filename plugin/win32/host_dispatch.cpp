@@ -20,9 +20,9 @@ constexpr std::int32_t kErrNoSuchMember = static_cast<std::int32_t>(0x800A01B6u)
 
 // In the order of EngineMember.
 constexpr const wchar_t* kMemberNames[] = {
-    L"CBGetCommandName",   L"CBGetBrackets",           L"CBCountBracketElements",
-    L"CBGetBracketElement", L"CBGetElementType",       L"CBGetNumElementValue",
-    L"CBGetStringElementValue", L"CBDebugMessage",     L"CBSetString",
+    L"CBGetCommandName",        L"CBGetBrackets",    L"CBCountBracketElements",
+    L"CBGetBracketElement",     L"CBGetElementType", L"CBGetNumElementValue",
+    L"CBGetStringElementValue", L"CBDebugMessage",   L"CBSetString",
 };
 static_assert(std::size(kMemberNames) == static_cast<std::size_t>(EngineMember::Count));
 
@@ -32,7 +32,8 @@ std::string describe(std::int32_t number) {
     ComPtr<IErrorInfo> info;
     if (::GetErrorInfo(0, info.receive()) == S_OK && info) {
         Bstr text;
-        if (SUCCEEDED(info->GetDescription(text.receive())) && ::SysStringLen(text.get()) > 0) return narrow(text.get());
+        if (SUCCEEDED(info->GetDescription(text.receive())) && ::SysStringLen(text.get()) > 0)
+            return narrow(text.get());
     }
     if (HRESULT_FACILITY(number) == FACILITY_CONTROL) return "Application-defined or object-defined error";
     return orvel::win32::errorText(static_cast<DWORD>(number));
@@ -59,7 +60,8 @@ struct ExceptionInfo {
         if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
         std::int32_t number = hr;
         if (info.scode) number = info.scode;
-        else if (info.wCode) number = static_cast<std::int32_t>(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode));
+        else if (info.wCode)
+            number = static_cast<std::int32_t>(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode));
         std::string description = narrow(info.bstrDescription);
         if (description.empty()) description = describe(number);
         throw ScriptError(number, description);

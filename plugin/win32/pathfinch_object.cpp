@@ -44,8 +44,7 @@ public:
         if (!out) return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID__clsPathfinch)
             *out = static_cast<_clsPathfinch*>(this);
-        else if (riid == IID_ISupportErrorInfo)
-            *out = static_cast<ISupportErrorInfo*>(this);
+        else if (riid == IID_ISupportErrorInfo) *out = static_cast<ISupportErrorInfo*>(this);
         else {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -78,13 +77,12 @@ public:
         *out = ComPtr<ITypeInfo>(dispatchInfo_).detach();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
-                                            DISPID* ids) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         return guarded([&] { return dispatchInfo_->GetIDsOfNames(names, count, ids); });
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, UINT* argumentError) override {
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         // The by-reference step allocates: nothing it throws may cross to the client.
         return guarded([&] {
@@ -164,8 +162,8 @@ public:
         if (!result) return E_POINTER;
         return guarded([&] {
             *result = fightInformHook(sourcePartyIndex, sourceFighterIndex, targetPartyIndex, targetFighterIndex,
-                                      sourceHPLost, sourceSMPLost, targetHPLost, targetSMPLost,
-                                      narrow(strMessage), attackCode);
+                                      sourceHPLost, sourceSMPLost, targetHPLost, targetSMPLost, narrow(strMessage),
+                                      attackCode);
             return S_OK;
         });
     }

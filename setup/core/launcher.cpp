@@ -93,8 +93,8 @@ std::uint32_t runSetup(LauncherPort& port, const Switches& switches, std::string
     bool restart = false;
     // Each installer runs to its end before the next starts; a failure is told and the sequence
     // goes on, so a failed run-time install does not keep phase 2 from running.
-    for (auto [file, arguments] : {std::pair{kRuntimeInstaller, kRuntimeArguments},
-                                   std::pair{kPhase2Installer, std::string_view{}}}) {
+    for (auto [file, arguments] :
+         {std::pair{kRuntimeInstaller, kRuntimeArguments}, std::pair{kPhase2Installer, std::string_view{}}}) {
         const std::string program = besideLauncher(launcherFolder, file);
         const std::string commandLine = quotedCommandLine(program, arguments);
         port.log("Starting " + commandLine);

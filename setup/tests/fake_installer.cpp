@@ -19,8 +19,9 @@ std::wstring environment(const std::wstring& name) {
 void append(const std::wstring& log, const wchar_t* what, const std::wstring& text) {
     const std::wstring line = std::wstring(what) + L" " + text + L"\n";
     std::string bytes(line.size() * 3, '\0');
-    bytes.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
-                                                         bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr)));
+    bytes.resize(
+        static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(),
+                                                static_cast<int>(bytes.size()), nullptr, nullptr)));
     if (FILE* f = _wfopen(log.c_str(), L"ab")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);

@@ -16,9 +16,9 @@ using Lines = std::vector<std::string>;
 
 struct FakeSystem : LauncherPort {
     bool answerYes = true;
-    std::map<std::string, FileHead> files;         // path -> what reading it gives; others are absent
-    std::map<std::string, Started> runs;           // program -> outcome; others run and exit 0
-    Lines calls;                                   // boxes and starts, in order
+    std::map<std::string, FileHead> files;  // path -> what reading it gives; others are absent
+    std::map<std::string, Started> runs;    // program -> outcome; others run and exit 0
+    Lines calls;                            // boxes and starts, in order
     Lines logged;
 
     bool askYesNo(const std::string& text, const std::string& title) override {
@@ -76,7 +76,8 @@ FakeSystem withInf(std::string bytes) {
 TEST(Launcher, YesRunsBothInstallersFromTheLaunchersFolderInOrder) {
     FakeSystem sys = withInf("Demo Game\r\nignored\r\n");
     EXPECT_EQ(runSetup(sys, {}, kFolder), 0u);
-    EXPECT_EQ(sys.calls, (Lines{"read setup.inf", "ask[Install] Do you wish to install Demo Game?", kRunRuntime, kRunPhase2}));
+    EXPECT_EQ(sys.calls,
+              (Lines{"read setup.inf", "ask[Install] Do you wish to install Demo Game?", kRunRuntime, kRunPhase2}));
 }
 
 TEST(Launcher, NoStartsNothing) {
@@ -119,13 +120,19 @@ TEST(Launcher, SetupInfFromTheCurrentFolderElseBesideTheLauncher) {
     const std::string askBeside = "ask[Install] Do you wish to install Beside?";
     const std::string cannot = "tell[Cannot install] Cannot open setup.inf";
     const Case cases[] = {
-        {"both: the current folder's", {{"setup.inf", readable("Here")}, {kBesideInf, readable("Beside")}},
-         {"read setup.inf", ask, kRunRuntime, kRunPhase2}, 0},
-        {"only beside the launcher", {{kBesideInf, readable("Beside")}},
-         {"read setup.inf", "read " + kBesideInf, askBeside, kRunRuntime, kRunPhase2}, 0},
+        {"both: the current folder's",
+         {{"setup.inf", readable("Here")}, {kBesideInf, readable("Beside")}},
+         {"read setup.inf", ask, kRunRuntime, kRunPhase2},
+         0},
+        {"only beside the launcher",
+         {{kBesideInf, readable("Beside")}},
+         {"read setup.inf", "read " + kBesideInf, askBeside, kRunRuntime, kRunPhase2},
+         0},
         {"neither", {}, {"read setup.inf", "read " + kBesideInf, cannot}, 1},
-        {"the current folder's cannot be read: no other is taken", {{"setup.inf", locked}, {kBesideInf, readable("Beside")}},
-         {"read setup.inf", cannot}, 1},
+        {"the current folder's cannot be read: no other is taken",
+         {{"setup.inf", locked}, {kBesideInf, readable("Beside")}},
+         {"read setup.inf", cannot},
+         1},
         {"the one beside cannot be read", {{kBesideInf, locked}}, {"read setup.inf", "read " + kBesideInf, cannot}, 1},
     };
     for (const Case& c : cases) {
@@ -153,11 +160,19 @@ TEST(Launcher, SetupInfEncodings) {
         std::string bytes;
         std::string name;
     } const cases[] = {
-        {"UTF-8 with its mark", "\xEF\xBB\xBF" "Caf\xC3\xA9 \xD0\x94\xD0\xB8\xD1\x81\xD0\xBA \xCE\xA9\r\n", "Café Диск Ω"},
-        {"UTF-16LE with its mark", std::string("\xFF\xFE" "C\0a\0f\0\xE9\0\r\0\n\0", 14), "Café"},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9 \xD0\x94\xD0\xB8\xD1\x81\xD0\xBA \xCE\xA9\r\n",
+         "Café Диск Ω"},
+        {"UTF-16LE with its mark",
+         std::string("\xFF\xFE"
+                     "C\0a\0f\0\xE9\0\r\0\n\0",
+                     14),
+         "Café"},
         {"UTF-16BE with its mark", std::string("\xFE\xFF\0C\0a\0f\0\xE9\0\n", 12), "Café"},
         {"ANSI without a mark", "Caf\xE9\r\n", "Café"},
-        {"ANSI, 254 characters of a longer line", std::string(300, '\xE9'), [] {
+        {"ANSI, 254 characters of a longer line", std::string(300, '\xE9'),
+         [] {
              std::string s;
              for (int i = 0; i < 254; ++i) s += "é";
              return s;
@@ -219,7 +234,8 @@ TEST(Launcher, ExitCodesFromTheInstallers) {
             EXPECT_EQ(runSetup(sys, switches, kFolder), c.exitCode);
             Lines boxes;
             for (const auto& call : sys.calls)
-                if (!call.starts_with("run ") && !call.starts_with("read ") && !call.starts_with("ask")) boxes.push_back(call);
+                if (!call.starts_with("run ") && !call.starts_with("read ") && !call.starts_with("ask"))
+                    boxes.push_back(call);
             EXPECT_EQ(boxes, quiet ? Lines{} : c.boxes);
             EXPECT_EQ(sys.logged.back(), "Exit code " + decimal(c.exitCode));
             // Phase 2 always gets its turn, after the run-time installer.
@@ -245,7 +261,8 @@ TEST(Launcher, HelpShowsTheUsageAndDoesNothingElse) {
 TEST(Launcher, PathsJoinWithoutDoubledSeparators) {
     EXPECT_EQ(besideLauncher("C:\\", "phase2.exe"), "C:\\phase2.exe");
     EXPECT_EQ(besideLauncher("C:\\a", "phase2.exe"), "C:\\a\\phase2.exe");
-    EXPECT_EQ(besideLauncher("\\\\srv\\share\\dir with space", "phase2.exe"), "\\\\srv\\share\\dir with space\\phase2.exe");
+    EXPECT_EQ(besideLauncher("\\\\srv\\share\\dir with space", "phase2.exe"),
+              "\\\\srv\\share\\dir with space\\phase2.exe");
     EXPECT_EQ(besideLauncher("", "setup.inf"), "setup.inf");
     EXPECT_EQ(quotedCommandLine("C:\\dir with space\\x.exe", " /Q"), "\"C:\\dir with space\\x.exe\" /Q");
 }

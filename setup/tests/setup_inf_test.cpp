@@ -89,7 +89,10 @@ TEST(SetupInf, FirstLineUnderTextModeRules) {
         {"lone high surrogate", TextForm::Utf16Le, utf16le(u"a\xD83Cz"), "a\uFFFDz"},
         {"lone low surrogate", TextForm::Utf16Le, utf16le(u"a\xDF35z"), "a\uFFFDz"},
         {"odd last byte", TextForm::Utf16Le, utf16le(u"ab") + "c", "ab\uFFFD"},
-        {"UTF-16 Ctrl-Z", TextForm::Utf16Le, utf16le(u"ab\x1A" u"cd"), "ab"},
+        {"UTF-16 Ctrl-Z", TextForm::Utf16Le,
+         utf16le(u"ab\x1A"
+                 u"cd"),
+         "ab"},
         {"UTF-16 NUL kept", TextForm::Utf16Be, utf16be(u"a\0b"s), "a\0b"s},
     };
     for (const Case& c : cases) {

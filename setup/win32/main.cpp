@@ -23,9 +23,9 @@ using orvel::win32::widen;
 // errorTextW: its number formatting links the C library's printf family, 29 KB of this program.
 std::string reasonFor(DWORD code) {
     wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text = n ? narrow({buffer, n}) : "Error " + decimal(code);
     LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
@@ -58,8 +58,8 @@ public:
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
         std::wstring line = widen(commandLine);  // CreateProcessW may write into it
-        if (!CreateProcessW(widen(program).c_str(), line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                            nullptr, nullptr, &startup, &info))
+        if (!CreateProcessW(widen(program).c_str(), line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                            nullptr, &startup, &info))
             return {false, 0, reasonFor(GetLastError())};
         const UniqueKernelHandle process(info.hProcess);
         const UniqueKernelHandle thread(info.hThread);  // closed first, as it was made last
@@ -81,7 +81,8 @@ public:
         std::string bytes(limit, '\0');
         std::size_t got = 0;
         DWORD n = 0;
-        while (got < limit && ReadFile(file.get(), bytes.data() + got, static_cast<DWORD>(limit - got), &n, nullptr) && n)
+        while (got < limit && ReadFile(file.get(), bytes.data() + got, static_cast<DWORD>(limit - got), &n, nullptr) &&
+               n)
             got += n;
         bytes.resize(got);
         return {FileHead::Status::Read, bytes, {}};
@@ -89,8 +90,8 @@ public:
 
     std::string fromAnsi(std::string_view bytes) override {
         std::wstring text(bytes.size(), L'\0');
-        text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                                                 text.data(), static_cast<int>(text.size()))));
+        text.resize(static_cast<std::size_t>(MultiByteToWideChar(
+            CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), static_cast<int>(text.size()))));
         return narrow(text);
     }
 
@@ -98,9 +99,11 @@ public:
         if (!log_) return;
         SYSTEMTIME t;
         GetLocalTime(&t);
-        auto two = [](WORD v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
-        const std::string entry = decimal(t.wYear) + "-" + two(t.wMonth) + "-" + two(t.wDay) + " " + two(t.wHour) + ":" +
-                                  two(t.wMinute) + ":" + two(t.wSecond) + " " + line + "\r\n";
+        auto two = [](WORD v) {
+            return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+        };
+        const std::string entry = decimal(t.wYear) + "-" + two(t.wMonth) + "-" + two(t.wDay) + " " + two(t.wHour) +
+                                  ":" + two(t.wMinute) + ":" + two(t.wSecond) + " " + line + "\r\n";
         DWORD written = 0;
         WriteFile(log_.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
     }

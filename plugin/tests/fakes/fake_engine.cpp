@@ -15,7 +15,9 @@ std::string trim(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-bool isQuoted(const std::string& element) { return element.size() >= 2 && element.front() == '"' && element.back() == '"'; }
+bool isQuoted(const std::string& element) {
+    return element.size() >= 2 && element.front() == '"' && element.back() == '"';
+}
 
 }  // namespace
 

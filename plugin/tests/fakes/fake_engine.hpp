@@ -18,12 +18,12 @@ class FakeEngine : public HostCallbacks {
 public:
     static constexpr std::int32_t kEngineError = static_cast<std::int32_t>(0x800A0005u);
 
-    std::vector<std::string> calls;                      // "CBName(arg, arg)" in call order
-    std::map<std::string, std::string> variables;        // set through CBSetString
-    std::vector<std::string> variableLog;                // "name=value" in order
-    std::vector<std::string> messages;                   // CBDebugMessage texts
-    std::map<std::string, std::int32_t> typeOverrides;   // element text -> type code to report
-    std::optional<std::int32_t> countOverride;           // reported for any bracket text
+    std::vector<std::string> calls;                     // "CBName(arg, arg)" in call order
+    std::map<std::string, std::string> variables;       // set through CBSetString
+    std::vector<std::string> variableLog;               // "name=value" in order
+    std::vector<std::string> messages;                  // CBDebugMessage texts
+    std::map<std::string, std::int32_t> typeOverrides;  // element text -> type code to report
+    std::optional<std::int32_t> countOverride;          // reported for any bracket text
 
     // Make the n-th call (1-based) of member `member` throw; 0 means every call. Adds up.
     void failOn(const std::string& member, int nth = 0);

@@ -31,7 +31,7 @@ private:
     struct Node {
         std::string name;  // as created, with its case
         std::uint32_t attributes = 0;
-        std::vector<Node> children;  // in creation order, the order the fake lists them
+        std::vector<Node> children;                // in creation order, the order the fake lists them
         std::map<std::string, std::size_t> index;  // folded name -> position in `children`
         Node* child(const std::string& childName);
         Node& add(std::string childName);

@@ -88,9 +88,9 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         static const wchar_t* const members[] = {
-            L"CBGetCommandName",     L"CBGetBrackets",           L"CBCountBracketElements",
-            L"CBGetBracketElement",  L"CBGetElementType",        L"CBGetNumElementValue",
-            L"CBGetStringElementValue", L"CBDebugMessage",       L"CBSetString"};
+            L"CBGetCommandName",        L"CBGetBrackets",    L"CBCountBracketElements",
+            L"CBGetBracketElement",     L"CBGetElementType", L"CBGetNumElementValue",
+            L"CBGetStringElementValue", L"CBDebugMessage",   L"CBSetString"};
         for (UINT i = 0; i < count; ++i) {
             ids[i] = DISPID_UNKNOWN;
             for (DISPID k = 0; k < 9; ++k)
@@ -116,7 +116,8 @@ public:
         auto text = [&](UINT k) -> std::wstring {
             if (k >= p->cArgs) return {};
             VARIANT* a = &p->rgvarg[p->cArgs - 1 - k];
-            if (V_VT(a) == (VT_BYREF | VT_BSTR) && *V_BSTRREF(a)) return std::wstring(*V_BSTRREF(a), SysStringLen(*V_BSTRREF(a)));
+            if (V_VT(a) == (VT_BYREF | VT_BSTR) && *V_BSTRREF(a))
+                return std::wstring(*V_BSTRREF(a), SysStringLen(*V_BSTRREF(a)));
             if (V_VT(a) == VT_BSTR && V_BSTR(a)) return std::wstring(V_BSTR(a), SysStringLen(V_BSTR(a)));
             return {};
         };
@@ -137,26 +138,42 @@ public:
         };
         const std::wstring a0 = text(0);
         switch (id) {
-        case 1: giveText(trim(a0.substr(0, a0.find(L'(')))); return S_OK;
+        case 1:
+            giveText(trim(a0.substr(0, a0.find(L'('))));
+            return S_OK;
         case 2: {
             const size_t open = a0.find(L'('), close = a0.rfind(L')');
             giveText(open == std::wstring::npos || close == std::wstring::npos || close < open
-                         ? L"" : a0.substr(open + 1, close - open - 1));
+                         ? L""
+                         : a0.substr(open + 1, close - open - 1));
             return S_OK;
         }
-        case 3: giveLong(static_cast<long>(elements(a0).size())); return S_OK;
+        case 3:
+            giveLong(static_cast<long>(elements(a0).size()));
+            return S_OK;
         case 4: {
             const auto all = elements(a0);
             const long n = number(1);
             giveText(n >= 1 && n <= static_cast<long>(all.size()) ? all[static_cast<size_t>(n - 1)] : L"");
             return S_OK;
         }
-        case 5: giveLong(!a0.empty() && a0[0] == L'"' ? 1 : 0); return S_OK;
-        case 6: giveLong(std::wcstol(a0.c_str(), nullptr, 10)); return S_OK;
-        case 7: giveText(a0.size() >= 2 && a0.front() == L'"' ? a0.substr(1, a0.size() - 2) : a0); return S_OK;
-        case 8: ++messages_; return S_OK;
-        case 9: ++variables_; return S_OK;
-        default: return DISP_E_MEMBERNOTFOUND;
+        case 5:
+            giveLong(!a0.empty() && a0[0] == L'"' ? 1 : 0);
+            return S_OK;
+        case 6:
+            giveLong(std::wcstol(a0.c_str(), nullptr, 10));
+            return S_OK;
+        case 7:
+            giveText(a0.size() >= 2 && a0.front() == L'"' ? a0.substr(1, a0.size() - 2) : a0);
+            return S_OK;
+        case 8:
+            ++messages_;
+            return S_OK;
+        case 9:
+            ++variables_;
+            return S_OK;
+        default:
+            return DISP_E_MEMBERNOTFOUND;
         }
     }
 
@@ -177,7 +194,8 @@ public:
         CLSID clsid;
         hr_ = CLSIDFromProgID(L"Pathfinch.clsPathfinch", &clsid);
         if (SUCCEEDED(hr_))
-            hr_ = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object_));
+            hr_ = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                   reinterpret_cast<void**>(&object_));
     }
     ~Plugin() {
         if (object_) object_->Release();
@@ -246,9 +264,14 @@ private:
 };
 
 // Commands that need no window; `pathfinch` would open its browser and wait for a person.
-const wchar_t* const kCommands[] = {
-    L"fileexist(\"data\\a.txt\")", L"direxist(\"data\")", L"getfilename(\"maps\\town.map\")",
-    L"gamepath()", L"filelist(\"f\", \"data\")", L"fileexist()", L"nosuchcommand(1)", L"FileList(\"g\", \"data\", \"txt\")"};
+const wchar_t* const kCommands[] = {L"fileexist(\"data\\a.txt\")",
+                                    L"direxist(\"data\")",
+                                    L"getfilename(\"maps\\town.map\")",
+                                    L"gamepath()",
+                                    L"filelist(\"f\", \"data\")",
+                                    L"fileexist()",
+                                    L"nosuchcommand(1)",
+                                    L"FileList(\"g\", \"data\", \"txt\")"};
 
 // One create/setCallbacks/execute/release cycle; `where` names it in a failure.
 void cycle(int n, const std::string& where, bool leak) {
@@ -292,8 +315,10 @@ void failingHost() {
                 // A failure is told as the engine's error; the continue-on-error commands fail
                 // only when the engine cannot name the command.
                 if (FAILED(hr) && callbacks->failed() == 0) fail(std::string(what) + " without a failed callback");
-                if (FAILED(hr) && hr == DISP_E_EXCEPTION && description.empty()) fail(std::string(what) + " without a description");
-                if (FAILED(hr) && neverFails && member != 1) fail(std::string(what) + " from a continue-on-error command");
+                if (FAILED(hr) && hr == DISP_E_EXCEPTION && description.empty())
+                    fail(std::string(what) + " without a description");
+                if (FAILED(hr) && neverFails && member != 1)
+                    fail(std::string(what) + " from a continue-on-error command");
                 if (SUCCEEDED(hr) && member == 1) fail(std::string(what) + " although the command name failed");
                 callbacks->Release();
             }
@@ -363,7 +388,8 @@ void runThreads(int perThread, bool leak) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, perThread, leak] {
             if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return fail("thread CoInitializeEx");
-            for (int i = 0; i < perThread; ++i) cycle(i + t, "thread " + std::to_string(t) + " cycle " + std::to_string(i), leak);
+            for (int i = 0; i < perThread; ++i)
+                cycle(i + t, "thread " + std::to_string(t) + " cycle " + std::to_string(i), leak);
             // The thread's callback object goes when the thread ends.
             CoUninitialize();
         });
@@ -415,7 +441,9 @@ int main(int argc, char** argv) {
 
     HMODULE module = GetModuleHandleW(L"finchplug.dll");
     using CanUnloadFn = HRESULT(STDAPICALLTYPE*)();
-    const auto canUnload = module ? reinterpret_cast<CanUnloadFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow"))) : nullptr;
+    const auto canUnload =
+        module ? reinterpret_cast<CanUnloadFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")))
+               : nullptr;
     const HRESULT unload = canUnload ? canUnload() : E_FAIL;
     std::printf("DllCanUnloadNow %s\n", hex(unload).c_str());
     if (unload != S_OK) fail("DllCanUnloadNow " + hex(unload));

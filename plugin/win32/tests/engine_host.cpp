@@ -20,8 +20,8 @@
 //   typelib DLL | fileversion DLL
 //   bench-exists N LINE | bench-floor N PATH | bench-list N LINE | bench-list-floor N FOLDER
 #include <windows.h>
-#include <oleauto.h>
 #include <dispex.h>
+#include <oleauto.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -112,7 +112,8 @@ public:
         : id_(id), state_(state), naming_(naming), lacking_(std::move(lacking)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || (riid == kIID_IDispatchEx && naming_ == Naming::DispatchExOnly)) {
+        if (riid == IID_IUnknown || riid == IID_IDispatch ||
+            (riid == kIID_IDispatchEx && naming_ == Naming::DispatchExOnly)) {
             *out = this;
             AddRef();
             return S_OK;
@@ -158,23 +159,27 @@ public:
     HRESULT STDMETHODCALLTYPE GetMemberName(DISPID, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetNextDispID(DWORD, DISPID, DISPID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetNameSpaceParent(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p, VARIANT* result,
-                                     EXCEPINFO* ex, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p, VARIANT* result, EXCEPINFO* ex,
+                                     UINT*) override {
         ++state_.calls;
         if (!(flags & DISPATCH_METHOD)) violation("not invoked as a method");
         std::vector<VARIANT*> args;
         for (UINT k = 0; k < p->cArgs; ++k) {
             VARIANT* a = &p->rgvarg[p->cArgs - 1 - k];
-            if (V_VT(a) != (VT_BYREF | VT_BSTR) && V_VT(a) != (VT_BYREF | VT_I4)) violation("argument not by reference");
+            if (V_VT(a) != (VT_BYREF | VT_BSTR) && V_VT(a) != (VT_BYREF | VT_I4))
+                violation("argument not by reference");
             args.push_back(a);
         }
         auto text = [&](size_t k) -> std::wstring {
             if (k >= args.size()) return {};
             VARIANT* a = args[k];
-            if (V_VT(a) == (VT_BYREF | VT_BSTR)) return *V_BSTRREF(a) ? std::wstring(*V_BSTRREF(a), SysStringLen(*V_BSTRREF(a))) : L"";
+            if (V_VT(a) == (VT_BYREF | VT_BSTR))
+                return *V_BSTRREF(a) ? std::wstring(*V_BSTRREF(a), SysStringLen(*V_BSTRREF(a))) : L"";
             return {};
         };
-        auto number = [&](size_t k) -> long { return k < args.size() && V_VT(args[k]) == (VT_BYREF | VT_I4) ? *V_I4REF(args[k]) : 0; };
+        auto number = [&](size_t k) -> long {
+            return k < args.size() && V_VT(args[k]) == (VT_BYREF | VT_I4) ? *V_I4REF(args[k]) : 0;
+        };
         auto giveText = [&](const std::wstring& s) {
             if (!result) return;
             V_VT(result) = VT_BSTR;
@@ -188,11 +193,15 @@ public:
         };
         const std::wstring a0 = text(0);
         switch (id) {
-        case 1: giveText(Splitter::name(a0)); return S_OK;
-        case 2: giveText(Splitter::brackets(a0)); return S_OK;
+        case 1:
+            giveText(Splitter::name(a0));
+            return S_OK;
+        case 2:
+            giveText(Splitter::brackets(a0));
+            return S_OK;
         case 3:
             if (a0.find(L"#many") != std::wstring::npos) return giveText(L"many"), S_OK;  // no number at all
-            giveLong(static_cast<long>(Splitter::elements(a0).size()), VT_I2);  // as a script's small integer
+            giveLong(static_cast<long>(Splitter::elements(a0).size()), VT_I2);            // as a script's small integer
             return S_OK;
         case 4: {
             const auto all = Splitter::elements(a0);
@@ -223,19 +232,23 @@ public:
             giveText(v);
             return S_OK;
         }
-        case 8: state_.debug.push_back(L"[" + std::to_wstring(id_) + L"] " + a0); return S_OK;  // a Sub: result stays VT_EMPTY
+        case 8:
+            state_.debug.push_back(L"[" + std::to_wstring(id_) + L"] " + a0);
+            return S_OK;  // a Sub: result stays VT_EMPTY
         case 9:
             if (state_.failSet.count(a0)) return 0x800A0005;  // as a script error: no EXCEPINFO
             state_.vars[a0] = text(1);
             return S_OK;
-        default: return DISP_E_MEMBERNOTFOUND;
+        default:
+            return DISP_E_MEMBERNOTFOUND;
         }
     }
 
 private:
     static constexpr const wchar_t* kMembers[] = {
-        L"CBGetCommandName", L"CBGetBrackets", L"CBCountBracketElements", L"CBGetBracketElement", L"CBGetElementType",
-        L"CBGetNumElementValue", L"CBGetStringElementValue", L"CBDebugMessage", L"CBSetString"};
+        L"CBGetCommandName",        L"CBGetBrackets",    L"CBCountBracketElements",
+        L"CBGetBracketElement",     L"CBGetElementType", L"CBGetNumElementValue",
+        L"CBGetStringElementValue", L"CBDebugMessage",   L"CBSetString"};
 
     static HRESULT fail(EXCEPINFO* ex, HRESULT code, const std::wstring& text) {
         if (ex) {
@@ -349,7 +362,9 @@ private:
     void create() {
         CLSID clsid;
         HRESULT hr = CLSIDFromProgID(L"Pathfinch.clsPathfinch", &clsid);
-        if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&plugin_));
+        if (SUCCEEDED(hr))
+            hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                  reinterpret_cast<void**>(&plugin_));
         say(SUCCEEDED(hr) ? "created" : "create failed " + hex(hr));
     }
 
@@ -363,13 +378,15 @@ private:
         DISPPARAMS p{&arg, &put, 1, 1};
         const HRESULT hr = invoke(L"setCallbacks", DISPATCH_PROPERTYPUTREF, p, nullptr, nullptr);
         if (object) object->Release();  // the plug-in holds its own reference now
-        say(SUCCEEDED(hr) ? "callbacks " + std::to_string(withObject ? objects_ : 0) : "setCallbacks failed " + hex(hr));
+        say(SUCCEEDED(hr) ? "callbacks " + std::to_string(withObject ? objects_ : 0)
+                          : "setCallbacks failed " + hex(hr));
     }
 
     void canUnload() {
         HMODULE m = GetModuleHandleW(L"finchplug.dll");
         if (!m) return say("not loaded");
-        auto fn = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(reinterpret_cast<void*>(GetProcAddress(m, "DllCanUnloadNow")));
+        auto fn =
+            reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(reinterpret_cast<void*>(GetProcAddress(m, "DllCanUnloadNow")));
         auto byOrdinal = reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(1)));
         if (!fn || byOrdinal != reinterpret_cast<void*>(fn)) return say("no DllCanUnloadNow at ordinal 1");
         say(fn() == S_OK ? "canunload S_OK" : "canunload S_FALSE");
@@ -380,26 +397,31 @@ private:
     void ordinals(const std::wstring& dll) {
         HMODULE m = LoadLibraryW(dll.c_str());
         if (!m) return say("load failed");
-        const char* names[] = {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer", "DllInstall"};
+        const char* names[] = {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer",
+                               "DllInstall"};
         for (int i = 0; i < 5; ++i) {
             void* byOrdinal = reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(i + 1)));
             void* byName = reinterpret_cast<void*>(GetProcAddress(m, names[i]));
-            say("ordinal " + std::to_string(i + 1) + " " + names[i] + (byOrdinal && byOrdinal == byName ? " same" : " differs"));
+            say("ordinal " + std::to_string(i + 1) + " " + names[i] +
+                (byOrdinal && byOrdinal == byName ? " same" : " differs"));
         }
         using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
         using PlainFn = HRESULT(STDAPICALLTYPE*)();
-        const auto getClassObject = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(2))));
+        const auto getClassObject =
+            reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(2))));
         CLSID clsid{};
         CLSIDFromString(L"{" PATHFINCH_CLSID_TEXT L"}", &clsid);
         IClassFactory* factory = nullptr;
-        HRESULT hr = getClassObject ? getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) : E_FAIL;
+        HRESULT hr =
+            getClassObject ? getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) : E_FAIL;
         IDispatch* object = nullptr;
         if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object));
         say("ordinal 2 creates " + hex(hr));
         if (object) object->Release();
         if (factory) factory->Release();
         for (int ordinal : {4, 3}) {
-            const auto fn = reinterpret_cast<PlainFn>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(ordinal))));
+            const auto fn =
+                reinterpret_cast<PlainFn>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(ordinal))));
             say("ordinal " + std::to_string(ordinal) + " answers " + hex(fn ? fn() : E_FAIL));
         }
         FreeLibrary(m);
@@ -407,11 +429,12 @@ private:
 
     void danglingLink(const std::wstring& rest) {
         const size_t space = rest.find(L' ');
-        const std::wstring root = rest.substr(0, space), path = space == std::wstring::npos ? L"" : rest.substr(space + 1);
+        const std::wstring root = rest.substr(0, space),
+                           path = space == std::wstring::npos ? L"" : rest.substr(space + 1);
         HKEY key = nullptr;
         LSTATUS s = RegCreateKeyExW(root == L"HKCU" ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr,
-                                    REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE, KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr,
-                                    &key, nullptr);
+                                    REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE, KEY_ALL_ACCESS | KEY_CREATE_LINK,
+                                    nullptr, &key, nullptr);
         if (key) {
             static const wchar_t target[] = L"\\Registry\\Nowhere\\Pathfinch";
             s = RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target),
@@ -426,7 +449,9 @@ private:
         if (lock) {
             CLSID clsid;
             HRESULT hr = CLSIDFromProgID(L"Pathfinch.clsPathfinch", &clsid);
-            if (SUCCEEDED(hr)) hr = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory_));
+            if (SUCCEEDED(hr))
+                hr = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                      reinterpret_cast<void**>(&factory_));
             if (SUCCEEDED(hr)) hr = factory_->LockServer(TRUE);
             return say(SUCCEEDED(hr) ? "locked" : "lock failed " + hex(hr));
         }
@@ -509,7 +534,8 @@ private:
         EXCEPINFO ex{};
         const long before = state_.calls;
         const HRESULT hr = invoke(fight ? L"Fight" : L"fightInform", DISPATCH_METHOD, p, &result, &ex);
-        say((SUCCEEDED(hr) ? "= " + show(result) : errorLine(hr, ex)) + " engine calls " + std::to_string(state_.calls - before));
+        say((SUCCEEDED(hr) ? "= " + show(result) : errorLine(hr, ex)) + " engine calls " +
+            std::to_string(state_.calls - before));
         for (auto& a : args) VariantClear(&a);
     }
 
@@ -604,7 +630,8 @@ private:
             if (ta->typekind == TKIND_DISPATCH) {  // the dual's vtable side too
                 HREFTYPE ref;
                 ITypeInfo* vt = nullptr;
-                if (SUCCEEDED(ti->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref)) && SUCCEEDED(ti->GetRefTypeInfo(ref, &vt))) {
+                if (SUCCEEDED(ti->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref)) &&
+                    SUCCEEDED(ti->GetRefTypeInfo(ref, &vt))) {
                     dumpTypeInfo(vt);
                     vt->Release();
                 }
@@ -619,14 +646,22 @@ private:
     static std::string typeName(const TYPEDESC& t) {
         if (t.vt == VT_PTR) return typeName(*t.lptdesc) + "*";
         switch (t.vt) {
-        case VT_I4: return "long";
-        case VT_BSTR: return "BSTR";
-        case VT_BOOL: return "VARIANT_BOOL";
-        case VT_R8: return "double";
-        case VT_DISPATCH: return "IDispatch*";
-        case VT_HRESULT: return "HRESULT";
-        case VT_VOID: return "void";
-        default: return "vt" + std::to_string(t.vt);
+        case VT_I4:
+            return "long";
+        case VT_BSTR:
+            return "BSTR";
+        case VT_BOOL:
+            return "VARIANT_BOOL";
+        case VT_R8:
+            return "double";
+        case VT_DISPATCH:
+            return "IDispatch*";
+        case VT_HRESULT:
+            return "HRESULT";
+        case VT_VOID:
+            return "void";
+        default:
+            return "vt" + std::to_string(t.vt);
         }
     }
 
@@ -637,8 +672,8 @@ private:
         ti->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
         wchar_t g[40];
         StringFromGUID2(ta->guid, g, 40);
-        std::printf("type %s kind=%d flags=0x%04x guid=%s funcs=%u\n", narrow(name).c_str(), ta->typekind, ta->wTypeFlags,
-                    narrow(g).c_str(), ta->cFuncs);
+        std::printf("type %s kind=%d flags=0x%04x guid=%s funcs=%u\n", narrow(name).c_str(), ta->typekind,
+                    ta->wTypeFlags, narrow(g).c_str(), ta->cFuncs);
         SysFreeString(name);
         for (UINT f = 0; f < ta->cFuncs; ++f) {
             FUNCDESC* fd = nullptr;
@@ -651,8 +686,9 @@ private:
             for (SHORT k = 0; k < fd->cParams; ++k) {
                 const auto& e = fd->lprgelemdescParam[k];
                 const auto pf = e.paramdesc.wParamFlags;
-                line += (k ? ", " : "") + std::string(pf & PARAMFLAG_FIN ? "in" : "") + (pf & PARAMFLAG_FOUT ? "out" : "") +
-                        (pf & PARAMFLAG_FRETVAL ? "retval" : "") + " " + typeName(e.tdesc) + " " +
+                line += (k ? ", " : "") + std::string(pf & PARAMFLAG_FIN ? "in" : "") +
+                        (pf & PARAMFLAG_FOUT ? "out" : "") + (pf & PARAMFLAG_FRETVAL ? "retval" : "") + " " +
+                        typeName(e.tdesc) + " " +
                         (static_cast<UINT>(k + 1) < got && names[k + 1] ? narrow(names[k + 1]) : "");
             }
             line += ") -> " + typeName(fd->elemdescFunc.tdesc);
@@ -676,14 +712,16 @@ private:
                         HIWORD(fixed->dwProductVersionMS), LOWORD(fixed->dwProductVersionMS),
                         HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
         WORD* translation = nullptr;
-        if (VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len) && len >= 4)
+        if (VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len) &&
+            len >= 4)
             std::printf("translation 0x%04x %u\n", translation[0], translation[1]);
         for (const wchar_t* key : {L"Comments", L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
                                    L"OriginalFilename", L"ProductName", L"ProductVersion", L"OLESelfRegister"}) {
             wchar_t* value = nullptr;
             const std::wstring q = std::wstring(L"\\StringFileInfo\\040904b0\\") + key;
             if (VerQueryValueW(data.data(), q.c_str(), reinterpret_cast<void**>(&value), &len))
-                std::printf("string %s=%s\n", narrow(key).c_str(), narrow(std::wstring(value, wcsnlen(value, len))).c_str());
+                std::printf("string %s=%s\n", narrow(key).c_str(),
+                            narrow(std::wstring(value, wcsnlen(value, len))).c_str());
         }
         say("end");
     }
@@ -712,7 +750,7 @@ private:
         } else if (command == "bench-floor") {
             // The same number of bare late-bound callbacks a fileexist makes, plus one attribute query.
             EngineCallbacks* object = new EngineCallbacks(0, state_);
-            const wchar_t* members[] = {L"CBGetCommandName", L"CBGetBrackets", L"CBCountBracketElements",
+            const wchar_t* members[] = {L"CBGetCommandName",    L"CBGetBrackets",    L"CBCountBracketElements",
                                         L"CBGetBracketElement", L"CBGetElementType", L"CBGetStringElementValue"};
             for (long i = 0; i < n; ++i) {
                 for (const wchar_t* m : members) {

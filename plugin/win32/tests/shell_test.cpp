@@ -60,7 +60,13 @@ void absoluteNames() {
         {"dot-dot resolved", "Z:\\game\\..\\other\\x.txt", "Z:\\other\\x.txt"},
         {"a trailing separator goes", "Z:\\game\\data\\", "Z:\\game\\data"},
         {"a root keeps its separator", "Z:\\", "Z:\\"},
-        {"non-ASCII names survive", "Z:\\g\xc3\xa4me\\\xc3\xb1" "and\xc3\xba" ".txt", "Z:\\g\xc3\xa4me\\\xc3\xb1" "and\xc3\xba" ".txt"},
+        {"non-ASCII names survive",
+         "Z:\\g\xc3\xa4me\\\xc3\xb1"
+         "and\xc3\xba"
+         ".txt",
+         "Z:\\g\xc3\xa4me\\\xc3\xb1"
+         "and\xc3\xba"
+         ".txt"},
     };
     for (const auto& c : cases) expectEqual(fs.absolutePathName(c.in), c.want, c.what);
 }
@@ -100,12 +106,26 @@ void existence() {
 }
 
 void text() {
-    expectEqual(narrow(widen("\xc3\xb1" "and\xc3\xba" " \xf0\x9f\x8e\xb2")), "\xc3\xb1" "and\xc3\xba" " \xf0\x9f\x8e\xb2",
+    expectEqual(narrow(widen("\xc3\xb1"
+                             "and\xc3\xba"
+                             " \xf0\x9f\x8e\xb2")),
+                "\xc3\xb1"
+                "and\xc3\xba"
+                " \xf0\x9f\x8e\xb2",
                 "UTF-8 survives the round trip, beyond the basic plane too");
-    expectEqual(widen("a\xff" "b"), L"a\xfffd" L"b", "a stray byte becomes the replacement character");
-    expectEqual(narrow(std::wstring(L"a\xd800" L"b")), "a\xef\xbf\xbd" "b", "a lone surrogate becomes the replacement character");
+    expectEqual(widen("a\xff"
+                      "b"),
+                L"a\xfffd"
+                L"b",
+                "a stray byte becomes the replacement character");
+    expectEqual(narrow(std::wstring(L"a\xd800"
+                                    L"b")),
+                "a\xef\xbf\xbd"
+                "b",
+                "a lone surrogate becomes the replacement character");
     Bstr empty = toBstr("");
-    expect(empty.get() != nullptr && ::SysStringLen(empty.get()) == 0, "the empty text is an empty BSTR, not a null one");
+    expect(empty.get() != nullptr && ::SysStringLen(empty.get()) == 0,
+           "the empty text is an empty BSTR, not a null one");
     expectEqual(narrow(static_cast<BSTR>(nullptr)), "", "a null BSTR reads as the empty text");
     const std::string withNul("a\0b", 3);
     expect(narrow(toBstr(withNul).get()) == withNul, "an embedded NUL survives (BSTRs are counted)");
