@@ -84,8 +84,7 @@ std::vector<M3uEntry> readM3u(std::string_view content, std::string_view playlis
 std::size_t countM3uEntries(std::string_view content) {
     std::size_t n = 0;
     for (detail::LineScanner lines(content); !lines.done();) {
-        const std::string_view line = lines.next();
-        if (line.empty() || line.front() != '#') ++n;
+        if (detail::isEntryLine(lines.next())) ++n;
     }
     return n;
 }

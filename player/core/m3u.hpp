@@ -60,6 +60,8 @@ private:
     std::size_t cr_ = std::string_view::npos, lf_ = std::string_view::npos;  // npos: not searched yet
 };
 bool isInfoLine(std::string_view line);
+// Every line but a comment or directive names a file, an empty one included.
+inline bool isEntryLine(std::string_view line) { return line.empty() || line.front() != '#'; }
 }  // namespace detail
 
 template <typename Take>
@@ -70,7 +72,7 @@ std::size_t eachM3uEntry(std::string_view content, std::string_view playlistPath
     detail::LineScanner lines(content);
     while (!lines.done() && n < maxEntries) {
         const std::string_view line = lines.next();
-        if (!line.empty() && line.front() == '#') {
+        if (!detail::isEntryLine(line)) {
             if (detail::isInfoLine(line)) info = line;
             continue;
         }

@@ -64,6 +64,7 @@ TEST(M3u, ReadsEntriesPathsAndRows) {
          {"C:\\lists\\a.mp3", "C:\\lists\\", "C:\\lists\\", "C:\\lists\\b.mp3"},
          {"a.mp3", "", "", "b.mp3"}},
         {"nothing trimmed", " a.mp3 \r\n", {"C:\\lists\\ a.mp3 "}, {" a.mp3 "}},
+        {"a lone # is a comment, not a name", "#\r\nD:\\a.mp3\r\n#", {"D:\\a.mp3"}, {"a.mp3"}},
         {"empty file", "", {}, {}},
         {"only separators", "\\\r\n/\r\n\\\\//\r\n", {"C:\\", "C:/", "\\\\//"}, {"", "", ""}},
     };
@@ -93,6 +94,24 @@ TEST(M3u, WrittenListReadsBackUnchanged) {
     EXPECT_EQ(paths(entries), written);
     ASSERT_EQ(entries.size(), 1501u);
     EXPECT_EQ(entries[1499].row, "1499 track.mp3");
+}
+
+// The count tells how many entries a list past the player's limit leaves out: it must agree
+// with what reading takes.
+TEST(M3u, CountsTheEntriesReadingWouldTake) {
+    const std::pair<std::string_view, std::size_t> cases[] = {
+        {"", 0},
+        {"#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\n", 1},
+        {"#\r\n#\n#", 0},
+        {"a.mp3\r\n\r\n\nb.mp3", 4},
+        {"a.mp3\rb.mp3\r\nc.mp3\n", 3},
+        {" #not a comment\r\n", 1},
+    };
+    for (const auto& [content, count] : cases) {
+        SCOPED_TRACE(std::string(content));
+        EXPECT_EQ(countM3uEntries(content), count);
+        EXPECT_EQ(readM3u(content, kList, kNoLimit).size(), count);
+    }
 }
 
 TEST(M3u, ReadingStopsAtTheEntryLimit) {
