@@ -63,6 +63,11 @@ inline void regCloseKey(HKEY h) noexcept { ::RegCloseKey(h); }
 inline void deleteObject(HGDIOBJ h) noexcept { ::DeleteObject(h); }
 inline void deleteDc(HDC h) noexcept { ::DeleteDC(h); }
 inline void destroyIcon(HICON h) noexcept { ::DestroyIcon(h); }
+inline void globalFree(HGLOBAL h) noexcept { ::GlobalFree(h); }
+// The lock is owned through the pointer GlobalLock gave, so a failed lock owns nothing.
+inline void globalUnlock(void* p) noexcept { ::GlobalUnlock(::GlobalHandle(p)); }
+// GetDC(nullptr): the screen's DC is released, not deleted.
+inline void releaseScreenDc(HDC h) noexcept { ::ReleaseDC(nullptr, h); }
 }  // namespace detail
 
 // Process, thread, event and mutex handles use nullptr; file and find handles use INVALID_HANDLE_VALUE.
@@ -72,7 +77,15 @@ using UniqueRegKey = UniqueHandle<detail::NullInvalid<HKEY, detail::regCloseKey>
 using UniqueGdiObject = UniqueHandle<detail::NullInvalid<HGDIOBJ, detail::deleteObject>>;
 using UniqueDc = UniqueHandle<detail::NullInvalid<HDC, detail::deleteDc>>;
 using UniqueIcon = UniqueHandle<detail::NullInvalid<HICON, detail::destroyIcon>>;
+using UniqueGlobal = UniqueHandle<detail::NullInvalid<HGLOBAL, detail::globalFree>>;
+using UniqueGlobalLock = UniqueHandle<detail::NullInvalid<void*, detail::globalUnlock>>;
+using UniqueScreenDc = UniqueHandle<detail::NullInvalid<HDC, detail::releaseScreenDc>>;
 using UniqueFile = UniqueHandle<detail::InvalidHandleValue<detail::closeHandle>>;
 using UniqueFind = UniqueHandle<detail::InvalidHandleValue<detail::findClose>>;
+
+// Any other handle whose invalid value is null, closed by the function `Close` (a library's
+// context, say): `using UniqueThing = UniqueNullable<Thing*, thing_free>;`.
+template <typename T, auto Close>
+using UniqueNullable = UniqueHandle<detail::NullInvalid<T, Close>>;
 
 }  // namespace orvel::win32
