@@ -96,7 +96,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved)
     case DLL_PROCESS_DETACH:
         // At process exit (reserved != null) the engine's objects may already be gone.
         threadCallbacksDetach(reserved == nullptr);
-        if (reserved == nullptr) unregisterBrowserClass();
+        if (reserved == nullptr) {
+            unregisterBrowserClass();
+            // Unloaded by FreeLibrary: the type library's module is still loaded below ours.
+            releaseTypeInfo();
+        }
         break;
     default:
         break;

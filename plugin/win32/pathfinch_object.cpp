@@ -6,6 +6,7 @@
 #include <oleauto.h>
 
 #include <new>
+#include <utility>
 
 #include "browser_window.hpp"
 #include "com_owners.hpp"
@@ -31,8 +32,8 @@ VARIANT_BOOL toVariantBool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 
 class Pathfinch final : public _clsPathfinch, public ISupportErrorInfo {
 public:
-    Pathfinch(ComPtr<ITypeInfo> dispatchInfo, ComPtr<ITypeInfo> vtableInfo)
-        : dispatchInfo_(std::move(dispatchInfo)), vtableInfo_(std::move(vtableInfo)) {
+    // The type information is the module's, pinned for longer than any object lives.
+    Pathfinch(ITypeInfo* dispatchInfo, ITypeInfo* vtableInfo) : dispatchInfo_(dispatchInfo), vtableInfo_(vtableInfo) {
         objectCreated();
     }
     ~Pathfinch() { objectDestroyed(); }
@@ -86,8 +87,8 @@ public:
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         // The by-reference step allocates: nothing it throws may cross to the client.
         return guarded([&] {
-            return invokeFromTypeInfo(vtableInfo_.get(), static_cast<_clsPathfinch*>(this), member, flags, params,
-                                      result, exception, argumentError);
+            return invokeFromTypeInfo(vtableInfo_, static_cast<_clsPathfinch*>(this), member, flags, params, result,
+                                      exception, argumentError);
         });
     }
 
@@ -201,31 +202,78 @@ private:
     }
 
     LONG refs_ = 1;
-    ComPtr<ITypeInfo> dispatchInfo_;
-    ComPtr<ITypeInfo> vtableInfo_;
+    ITypeInfo* const dispatchInfo_;
+    ITypeInfo* const vtableInfo_;
 };
 
 // The dispatch view of the interface (for clients) and its vtable view (for ITypeInfo::Invoke,
-// which would otherwise call back through IDispatch::Invoke).
-HRESULT loadTypeInfo(ComPtr<ITypeInfo>& dispatchInfo, ComPtr<ITypeInfo>& vtableInfo) {
+// which would otherwise call back through IDispatch::Invoke), loaded once and pinned for the
+// module's life. The system's type information counts its references without a lock between a
+// count's zero and the object's end, and finds a loaded library again in a cache by path:
+// objects that each loaded and released their own copy on several threads could resurrect a
+// library being freed. Pinned, no count here ever reaches zero while an object lives.
+struct TypeInfo {
     ComPtr<ITypeLib> library;
-    HRESULT hr = ::LoadTypeLibEx(modulePath().c_str(), REGKIND_NONE, library.receive());
+    ComPtr<ITypeInfo> dispatch;
+    ComPtr<ITypeInfo> vtable;
+    // IDispatch's, from the imported library: name look-ups go there for names not found here.
+    ComPtr<ITypeInfo> base;
+};
+
+SRWLOCK g_typeInfoLock = SRWLOCK_INIT;
+// On the heap, not a static: at process exit no destructor may call into a library that is
+// already gone. Only replaced while no object lives.
+TypeInfo* g_typeInfo = nullptr;
+
+HRESULT loadTypeInfo(TypeInfo& info) {
+    HRESULT hr = ::LoadTypeLibEx(modulePath().c_str(), REGKIND_NONE, info.library.receive());
     if (FAILED(hr)) return hr;
-    hr = library->GetTypeInfoOfGuid(IID__clsPathfinch, dispatchInfo.receive());
+    hr = info.library->GetTypeInfoOfGuid(IID__clsPathfinch, info.dispatch.receive());
     if (FAILED(hr)) return hr;
-    HREFTYPE vtableRef = 0;
-    hr = dispatchInfo->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableRef);
+    HREFTYPE ref = 0;
+    hr = info.dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref);
     if (FAILED(hr)) return hr;
-    return dispatchInfo->GetRefTypeInfo(vtableRef, vtableInfo.receive());
+    hr = info.dispatch->GetRefTypeInfo(ref, info.vtable.receive());
+    if (FAILED(hr)) return hr;
+    // Pinned where it can be; objects work without it, as before.
+    if (SUCCEEDED(info.dispatch->GetRefTypeOfImplType(0, &ref)))
+        info.dispatch->GetRefTypeInfo(ref, info.base.receive());
+    return S_OK;
+}
+
+// The pinned pair, loaded by the first caller; a failed load is tried again by the next.
+HRESULT sharedTypeInfo(ITypeInfo*& dispatch, ITypeInfo*& vtable) {
+    ::AcquireSRWLockExclusive(&g_typeInfoLock);
+    HRESULT hr = S_OK;
+    if (!g_typeInfo) {
+        auto* loaded = new (std::nothrow) TypeInfo;
+        hr = loaded ? loadTypeInfo(*loaded) : E_OUTOFMEMORY;
+        if (SUCCEEDED(hr)) g_typeInfo = loaded;
+        else delete loaded;
+    }
+    if (g_typeInfo) {
+        dispatch = g_typeInfo->dispatch.get();
+        vtable = g_typeInfo->vtable.get();
+    }
+    ::ReleaseSRWLockExclusive(&g_typeInfoLock);
+    return hr;
 }
 
 }  // namespace
 
+void releaseTypeInfo() {
+    ::AcquireSRWLockExclusive(&g_typeInfoLock);
+    TypeInfo* gone = std::exchange(g_typeInfo, nullptr);
+    ::ReleaseSRWLockExclusive(&g_typeInfoLock);
+    delete gone;
+}
+
 HRESULT createPathfinch(REFIID riid, void** out) {
-    ComPtr<ITypeInfo> dispatchInfo, vtableInfo;
-    HRESULT hr = loadTypeInfo(dispatchInfo, vtableInfo);
+    ITypeInfo* dispatchInfo = nullptr;
+    ITypeInfo* vtableInfo = nullptr;
+    HRESULT hr = sharedTypeInfo(dispatchInfo, vtableInfo);
     if (FAILED(hr)) return hr;
-    auto* object = new (std::nothrow) Pathfinch(std::move(dispatchInfo), std::move(vtableInfo));
+    auto* object = new (std::nothrow) Pathfinch(dispatchInfo, vtableInfo);
     if (!object) return E_OUTOFMEMORY;
     hr = object->QueryInterface(riid, out);
     object->Release();

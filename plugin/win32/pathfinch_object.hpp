@@ -12,4 +12,7 @@ const GUID& pathfinchLibraryId();
 // A new object with one reference, asked for `riid`.
 HRESULT createPathfinch(REFIID riid, void** out);
 
+// Lets go of the type information all objects share; only when none is left, at unload.
+void releaseTypeInfo();
+
 }  // namespace orvel::plugin::win32
