@@ -4,7 +4,7 @@
 #include <oleauto.h>
 
 #include "com_owners.hpp"
-#include "pathfinch_object.hpp"
+#include "ids.hpp"
 
 namespace orvel::plugin::win32 {
 
@@ -18,7 +18,7 @@ HRESULT reportError(std::int32_t number, const std::string& description) {
     const HRESULT hr = errorHresult(number);
     ComPtr<ICreateErrorInfo> create;
     if (SUCCEEDED(::CreateErrorInfo(create.receive()))) {
-        create->SetGUID(pathfinchInterfaceId());
+        create->SetGUID(IID__clsPathfinch);
         create->SetSource(const_cast<LPOLESTR>(L"Pathfinch"));
         const std::wstring text = widen(description);
         create->SetDescription(const_cast<LPOLESTR>(text.c_str()));

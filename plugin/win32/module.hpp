@@ -1,5 +1,5 @@
-// Module-wide state of the server: its own handle, and the object and lock counts that decide
-// whether it may be unloaded.
+// Module-wide state of the server, below everything else in it: its own handle and path, and
+// the object and lock counts that decide whether it may be unloaded.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,8 @@
 
 namespace orvel::plugin::win32 {
 
+// Set once by DllMain before anything else runs.
+void setModuleHandle(HINSTANCE module);
 HINSTANCE moduleHandle();
 // The full path of this DLL, and the folder holding it without a trailing separator (UTF-8).
 std::wstring modulePath();
@@ -16,5 +18,7 @@ std::string moduleFolder();
 void objectCreated();
 void objectDestroyed();
 void lockServer(bool lock);
+// No object alive and no lock held.
+bool moduleIdle();
 
 }  // namespace orvel::plugin::win32

@@ -16,15 +16,11 @@
 #include "error_info.hpp"
 #include "file_system_win.hpp"
 #include "host_dispatch.hpp"
+#include "ids.hpp"
 #include "module.hpp"
-#include "pathfinch.h"
 #include "thread_callbacks.hpp"
 
 namespace orvel::plugin::win32 {
-
-const CLSID& pathfinchClassId() { return CLSID_clsPathfinch; }
-const IID& pathfinchInterfaceId() { return IID__clsPathfinch; }
-const GUID& pathfinchLibraryId() { return LIBID_Pathfinch; }
 
 namespace {
 

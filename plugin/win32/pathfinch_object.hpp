@@ -5,10 +5,6 @@
 
 namespace orvel::plugin::win32 {
 
-const CLSID& pathfinchClassId();
-const IID& pathfinchInterfaceId();
-const GUID& pathfinchLibraryId();
-
 // A new object with one reference, asked for `riid`.
 HRESULT createPathfinch(REFIID riid, void** out);
 

@@ -1,4 +1,4 @@
-// DllRegisterServer, DllUnregisterServer and DllInstall: the class and ProgID as a table of keys.
+// Registration: the class and ProgID as a table of keys, written by one function, removed by one.
 // Machine-wide, the type library goes through the system's own registration (which also routes
 // the interface to the automation marshaller); per user, its keys are part of the table, since
 // the system's per-user form is not honoured everywhere.
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "com_owners.hpp"
-#include "error_info.hpp"
+#include "ids.hpp"
 #include "module.hpp"
 #include "pathfinch_ids.h"
-#include "pathfinch_object.hpp"
+#include "registration.hpp"
 #include "version.h"
 #include "win32/unique_handle.hpp"
 
@@ -69,10 +69,8 @@ std::wstring fill(std::wstring text) {
     std::wstring module = modulePath();
     std::wstring folder = module.substr(0, module.find_last_of(L'\\') + 1);
     const std::pair<std::wstring, std::wstring> fields[] = {
-        {L"{clsid}", guidText(pathfinchClassId())},
-        {L"{iid}", guidText(pathfinchInterfaceId())},
-        {L"{libid}", guidText(pathfinchLibraryId())},
-        {L"{module}", std::move(module)},
+        {L"{clsid}", guidText(CLSID_clsPathfinch)}, {L"{iid}", guidText(IID__clsPathfinch)},
+        {L"{libid}", guidText(LIBID_Pathfinch)},    {L"{module}", std::move(module)},
         {L"{folder}", std::move(folder)},
     };
     for (const auto& [field, value] : fields)
@@ -108,7 +106,7 @@ bool progIdIsOurs(HKEY root) {
     DWORD size = sizeof value;
     const std::wstring key = std::wstring(kProgId) + L"\\Clsid";
     if (::RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) return true;
-    return _wcsicmp(value, guidText(pathfinchClassId()).c_str()) == 0;
+    return _wcsicmp(value, guidText(CLSID_clsPathfinch).c_str()) == 0;
 }
 
 HRESULT removeTree(HKEY root, const std::wstring& key) {
@@ -157,8 +155,8 @@ HRESULT unregisterTypeLib() {
     if (FAILED(hr)) return hr;
     const SYSKIND kind = attr->syskind;
     library->ReleaseTLibAttr(attr);
-    hr = ::UnRegisterTypeLib(pathfinchLibraryId(), FINCHPLUG_TYPELIB_MAJOR, FINCHPLUG_TYPELIB_MINOR,
-                             FINCHPLUG_TYPELIB_LCID, kind);
+    hr = ::UnRegisterTypeLib(LIBID_Pathfinch, FINCHPLUG_TYPELIB_MAJOR, FINCHPLUG_TYPELIB_MINOR, FINCHPLUG_TYPELIB_LCID,
+                             kind);
     return hr == TYPE_E_REGISTRYACCESS ? S_OK : hr;  // not registered: nothing to remove
 }
 
@@ -210,23 +208,13 @@ bool isUserScope(const wchar_t* text) { return text && _wcsicmp(text, L"user") =
 bool isMachineScope(const wchar_t* text) { return !text || !*text; }
 
 }  // namespace
+
+HRESULT registerServer(bool install) { return install ? registerMachine() : unregisterMachine(); }
+
+HRESULT installServer(bool install, const wchar_t* scope) {
+    if (isUserScope(scope)) return install ? registerUser() : unregisterUser();
+    if (isMachineScope(scope)) return registerServer(install);
+    return E_INVALIDARG;
+}
+
 }  // namespace orvel::plugin::win32
-
-using namespace orvel::plugin::win32;
-
-extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
-    return guarded([] { return registerMachine(); });
-}
-
-extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
-    return guarded([] { return unregisterMachine(); });
-}
-
-// regsvr32 /n /i:user registers for the calling user only; /u /n /i:user undoes exactly that.
-extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, PCWSTR commandLine) {
-    return guarded([&] {
-        if (isUserScope(commandLine)) return install ? registerUser() : unregisterUser();
-        if (isMachineScope(commandLine)) return install ? registerMachine() : unregisterMachine();
-        return E_INVALIDARG;
-    });
-}
