@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "com_owners.hpp"
+#include "core/folder_rows.hpp"
 #include "core/script_error.hpp"
 #include "file_system_win.hpp"
 #include "module.hpp"
@@ -293,37 +294,14 @@ private:
         ::SendMessageW(folders_, WM_SETREDRAW, FALSE, 0);
         ::SendMessageW(folders_, LB_RESETCONTENT, 0, 0);
         folderRows_.clear();
-        // The way down from the root, each level indented, then the folders inside.
-        size_t depth = 0;
-        size_t start = folder_.find(L'\\');
-        const std::wstring root = start == std::wstring::npos ? folder_ : folder_.substr(0, start + 1);
-        addFolderRow(root, root);
-        while (start != std::wstring::npos && start + 1 < folder_.size()) {
-            const size_t end = folder_.find(L'\\', start + 1);
-            const std::wstring name = folder_.substr(start + 1, end == std::wstring::npos ? end : end - start - 1);
-            ++depth;
-            addFolderRow(std::wstring(depth * 2, L' ') + name, folder_.substr(0, end));
-            start = end;
+        const FolderRows shown = folderRows(fileSystem_, narrow(folder_));
+        for (const FolderRow& row : shown.rows) {
+            ::SendMessageW(folders_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(row.text).c_str()));
+            folderRows_.push_back(widen(row.path));
         }
-        const auto current = static_cast<WPARAM>(folderRows_.size() - 1);
-        std::vector<std::string> inside;
-        try {
-            for (const auto& e : fileSystem_.listFolder(narrow(folder_)))
-                if ((e.attributes & kAttrDirectory) && !(e.attributes & (kAttrHidden | kAttrSystem)))
-                    inside.push_back(e.name);
-        } catch (const ScriptError&) {}
-        sortListing(inside);
-        const std::wstring base = folder_.back() == L'\\' ? folder_ : folder_ + L'\\';
-        for (const auto& name : inside)
-            addFolderRow(std::wstring((depth + 1) * 2, L' ') + widen(name), base + widen(name));
-        ::SendMessageW(folders_, LB_SETCURSEL, current, 0);
+        ::SendMessageW(folders_, LB_SETCURSEL, static_cast<WPARAM>(shown.current), 0);
         ::SendMessageW(folders_, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(folders_, nullptr, TRUE);
-    }
-
-    void addFolderRow(const std::wstring& text, const std::wstring& path) {
-        ::SendMessageW(folders_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        folderRows_.push_back(path);
     }
 
     void fillFiles() {
