@@ -42,7 +42,7 @@ with Wine("bench-com", display=False) as wine:
               f'bench-list 1 filelist("v", "many")', f"bench-list-floor 1 {wine.winpath(many)}",
               f'bench-list {LIST_RUNS} filelist("v", "many")', f"bench-list-floor {LIST_RUNS} {wine.winpath(many)}",
               "release"]
-    got, _ = run_engine(wine, script, "bench", cwd=game, timeout=1200)
+    got, _ = run_engine(wine, script, "bench", cwd=game, timeout=1200, program="finch_bench.exe")
     timed = [(a, o) for a, o in got if a.startswith("bench")][4:]  # the first four only warm up
     exists, exists_floor, listing, listing_floor = (seconds(o) for _, o in timed)
     regsvr32(wine, dll, unregister=True)

@@ -1,5 +1,6 @@
-// Move-only owners for COM interface pointers, BSTRs and VARIANTs, and UTF-8 <-> UTF-16 at the
-// COM boundary (the core speaks UTF-8 only).
+// Move-only owners for COM interface pointers, BSTRs, VARIANTs and EXCEPINFOs, the reference
+// count of our own COM objects, and UTF-8 <-> UTF-16 at the COM boundary (the core speaks UTF-8
+// only).
 #pragma once
 
 #include <windows.h>
@@ -95,6 +96,49 @@ public:
 
 private:
     VARIANT v_;
+};
+
+// What a failed IDispatch::Invoke filled in; its strings go with it.
+class ExcepInfo {
+public:
+    ExcepInfo() = default;
+    ExcepInfo(const ExcepInfo&) = delete;
+    ExcepInfo& operator=(const ExcepInfo&) = delete;
+    ~ExcepInfo() {
+        ::SysFreeString(e_.bstrSource);
+        ::SysFreeString(e_.bstrDescription);
+        ::SysFreeString(e_.bstrHelpFile);
+    }
+
+    EXCEPINFO* get() noexcept { return &e_; }
+    // The whole record, its deferred part filled in first (only after DISP_E_EXCEPTION).
+    const EXCEPINFO& filled() {
+        if (auto fill = std::exchange(e_.pfnDeferredFillIn, nullptr)) fill(&e_);
+        return e_;
+    }
+
+private:
+    EXCEPINFO e_{};
+};
+
+// The reference count of one of our COM objects: born with one reference, deleted by the last
+// Release. Interlocked: a free-threaded client may count from several threads.
+template <typename Derived>
+class RefCounted {
+public:
+    ULONG addRef() noexcept { return static_cast<ULONG>(::InterlockedIncrement(&refs_)); }
+    ULONG release() noexcept {
+        const LONG n = ::InterlockedDecrement(&refs_);
+        if (n == 0) delete static_cast<Derived*>(this);
+        return static_cast<ULONG>(n);
+    }
+
+protected:
+    RefCounted() = default;
+    ~RefCounted() = default;
+
+private:
+    LONG refs_ = 1;
 };
 
 // Invalid sequences become U+FFFD both ways, so a bad byte never fails a command.

@@ -26,7 +26,7 @@ namespace {
 
 VARIANT_BOOL toVariantBool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 
-class Pathfinch final : public _clsPathfinch, public ISupportErrorInfo {
+class Pathfinch final : public _clsPathfinch, public ISupportErrorInfo, public RefCounted<Pathfinch> {
 public:
     // The type information is the module's, pinned for longer than any object lives.
     Pathfinch(ITypeInfo* dispatchInfo, ITypeInfo* vtableInfo) : dispatchInfo_(dispatchInfo), vtableInfo_(vtableInfo) {
@@ -49,12 +49,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&refs_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG n = ::InterlockedDecrement(&refs_);
-        if (n == 0) delete this;
-        return static_cast<ULONG>(n);
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return release(); }
 
     // ISupportErrorInfo
     HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
@@ -197,7 +193,6 @@ private:
         executeCommand(ports, commandLine, dataType, lit, num, usingReturnData);
     }
 
-    LONG refs_ = 1;
     ITypeInfo* const dispatchInfo_;
     ITypeInfo* const vtableInfo_;
 };

@@ -19,7 +19,18 @@
 #include <thread>
 #include <vector>
 
+#include "engine_script.hpp"
+#include "plugin_client.hpp"
+
 namespace {
+
+using orvel::plugin::testing::ExecuteResults;
+using orvel::plugin::testing::hex;
+using orvel::plugin::testing::PluginClient;
+using orvel::plugin::win32::ComPtr;
+using orvel::plugin::win32::ExcepInfo;
+using orvel::plugin::win32::RefCounted;
+using orvel::plugin::win32::Variant;
 
 std::atomic<long> g_liveCallbacks{0};
 std::atomic<long> g_failures{0};
@@ -29,12 +40,6 @@ void fail(const std::string& what) {
     ++g_failures;
     std::printf("FAIL %s\n", what.c_str());
     std::fflush(stdout);
-}
-
-std::string hex(HRESULT hr) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08lX", static_cast<unsigned long>(hr));
-    return b;
 }
 
 std::wstring trim(const std::wstring& s) {
@@ -61,7 +66,7 @@ struct HostMode {
 
 // The engine's callback object: the nine members by dispatch identifier 1..9, answering from
 // a command line of the form name("literal", 12).
-class Callbacks final : public IDispatch {
+class Callbacks final : public IDispatch, public RefCounted<Callbacks> {
 public:
     explicit Callbacks(HostMode mode) : mode_(mode) { ++g_liveCallbacks; }
     ~Callbacks() { --g_liveCallbacks; }
@@ -75,12 +80,8 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&refs_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG n = ::InterlockedDecrement(&refs_);
-        if (n == 0) delete this;
-        return static_cast<ULONG>(n);
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return release(); }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
         *n = 0;
         return S_OK;
@@ -180,88 +181,22 @@ public:
     int failed() const { return failed_; }
 
 private:
-    LONG refs_ = 1;
     HostMode mode_;
     int failed_ = 0;
     int messages_ = 0;
     int variables_ = 0;
 };
 
-// One plug-in object, late-bound as the engine holds it.
-class Plugin {
-public:
-    Plugin() {
-        CLSID clsid;
-        hr_ = CLSIDFromProgID(L"Pathfinch.clsPathfinch", &clsid);
-        if (SUCCEEDED(hr_))
-            hr_ = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&object_));
-    }
-    ~Plugin() {
-        if (object_) object_->Release();
-    }
-    Plugin(const Plugin&) = delete;
-    Plugin& operator=(const Plugin&) = delete;
-
-    HRESULT created() const { return hr_; }
-
-    HRESULT setCallbacks(IDispatch* callbacks) {
-        VARIANT arg;
-        VariantInit(&arg);
-        V_VT(&arg) = VT_DISPATCH;
-        V_DISPATCH(&arg) = callbacks;
-        DISPID put = DISPID_PROPERTYPUT;
-        DISPPARAMS p{&arg, &put, 1, 1};
-        return invoke(L"setCallbacks", DISPATCH_PROPERTYPUTREF, p, nullptr, nullptr);
-    }
-
-    // Kavlen_Execute with the engine's typed references; `description` gets EXCEPINFO's text.
-    HRESULT execute(const wchar_t* line, std::wstring& description) {
-        LONG dt = 99;
-        BSTR lit = SysAllocString(L"old");
-        double num = 9.5;
-        VARIANT v[5];
-        for (auto& x : v) VariantInit(&x);
-        V_VT(&v[4]) = VT_BSTR;
-        V_BSTR(&v[4]) = SysAllocString(line);
-        V_VT(&v[3]) = VT_BYREF | VT_I4;
-        V_I4REF(&v[3]) = &dt;
-        V_VT(&v[2]) = VT_BYREF | VT_BSTR;
-        V_BSTRREF(&v[2]) = &lit;
-        V_VT(&v[1]) = VT_BYREF | VT_R8;
-        V_R8REF(&v[1]) = &num;
-        V_VT(&v[0]) = VT_BOOL;
-        V_BOOL(&v[0]) = VARIANT_TRUE;
-        DISPPARAMS p{v, nullptr, 5, 0};
-        VARIANT result;
-        VariantInit(&result);
-        EXCEPINFO ex{};
-        const HRESULT hr = invoke(L"Kavlen_Execute", DISPATCH_METHOD, p, &result, &ex);
-        if (hr == DISP_E_EXCEPTION && ex.pfnDeferredFillIn) ex.pfnDeferredFillIn(&ex);
-        description = ex.bstrDescription ? ex.bstrDescription : L"";
-        SysFreeString(ex.bstrSource);
-        SysFreeString(ex.bstrDescription);
-        SysFreeString(ex.bstrHelpFile);
-        VariantClear(&result);
-        VariantClear(&v[4]);
-        SysFreeString(lit);
-        return hr;
-    }
-
-private:
-    HRESULT invoke(const wchar_t* name, WORD flags, DISPPARAMS& p, VARIANT* result, EXCEPINFO* ex) {
-        if (!object_) return E_POINTER;
-        DISPID id;
-        auto* n = const_cast<LPOLESTR>(name);
-        HRESULT hr = object_->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id);
-        if (FAILED(hr)) return hr;
-        UINT argErr = 0;
-        return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &p, result, ex, &argErr);
-    }
-
-    IDispatch* object_ = nullptr;
-    HRESULT hr_ = E_FAIL;
-};
+// Kavlen_Execute with the engine's typed references; `description` gets EXCEPINFO's text.
+HRESULT execute(PluginClient& plugin, const wchar_t* line, std::wstring& description) {
+    ExecuteResults results;
+    Variant result;
+    ExcepInfo ex;
+    const HRESULT hr = plugin.execute(line, results, false, result.get(), ex.get());
+    const BSTR text = hr == DISP_E_EXCEPTION ? ex.filled().bstrDescription : nullptr;
+    description = text ? text : L"";
+    return hr;
+}
 
 // Commands that need no window; `pathfinch` would open its browser and wait for a person.
 const wchar_t* const kCommands[] = {L"fileexist(\"data\\a.txt\")",
@@ -275,15 +210,16 @@ const wchar_t* const kCommands[] = {L"fileexist(\"data\\a.txt\")",
 
 // One create/setCallbacks/execute/release cycle; `where` names it in a failure.
 void cycle(int n, const std::string& where, bool leak) {
-    Plugin plugin;
-    if (FAILED(plugin.created())) return fail(where + ": create " + hex(plugin.created()));
-    auto* callbacks = new Callbacks(HostMode{});
-    const HRESULT set = plugin.setCallbacks(callbacks);
-    callbacks->Release();  // the plug-in holds its own reference now
+    PluginClient plugin;
+    const HRESULT created = plugin.create();
+    if (FAILED(created)) return fail(where + ": create " + hex(created));
+    auto callbacks = ComPtr<IDispatch>::attach(new Callbacks(HostMode{}));
+    const HRESULT set = plugin.setCallbacks(callbacks.get());
+    callbacks.reset();  // the plug-in holds its own reference now
     if (FAILED(set)) return fail(where + ": setCallbacks " + hex(set));
     const wchar_t* line = kCommands[static_cast<size_t>(n) % std::size(kCommands)];
     std::wstring description;
-    const HRESULT hr = plugin.execute(line, description);
+    const HRESULT hr = execute(plugin, line, description);
     if (FAILED(hr)) fail(where + ": execute " + hex(hr));
     if (leak) {
         g_leaked = std::malloc(256);
@@ -293,7 +229,8 @@ void cycle(int n, const std::string& where, bool leak) {
 
 // The calling thread lets go of its callback object: a last object with setCallbacks Nothing.
 void dropThreadCallbacks() {
-    Plugin plugin;
+    PluginClient plugin;
+    plugin.create();
     plugin.setCallbacks(nullptr);
 }
 
@@ -302,11 +239,12 @@ void failingHost() {
     for (DISPID member = 1; member <= 9; ++member) {
         for (int kind = 0; kind < 3; ++kind) {
             for (const wchar_t* line : kCommands) {
-                Plugin plugin;
+                PluginClient plugin;
+                plugin.create();
                 auto* callbacks = new Callbacks(HostMode{member, kind});
                 plugin.setCallbacks(callbacks);
                 std::wstring description;
-                const HRESULT hr = plugin.execute(line, description);
+                const HRESULT hr = execute(plugin, line, description);
                 const std::wstring command = std::wstring(line).substr(0, std::wstring(line).find(L'('));
                 const bool neverFails = _wcsicmp(command.c_str(), L"filelist") == 0 || command == L"gamepath";
                 char what[160];

@@ -75,11 +75,13 @@ def sections(lines: list[str]) -> list[tuple[str, list[str]]]:
     return result
 
 
-def run_engine(wine: Wine, script: list[str], name: str, cwd: Path | None = None, timeout: float = 120):
-    """Runs finch_engine.exe over `script`; returns (sections, every output line)."""
+def run_engine(wine: Wine, script: list[str], name: str, cwd: Path | None = None, timeout: float = 120,
+               program: str = "finch_engine.exe"):
+    """Runs the engine stand-in (or the benchmark's, finch_bench.exe) over `script`; returns
+    (sections, every output line)."""
     path = wine.out / f"{name}.script"
     path.write_bytes(("\r\n".join(script) + "\r\n").encode("utf-8"))
-    r = wine.run(wine.exe("finch_engine.exe"), wine.winpath(path), timeout=timeout, cwd=cwd)
+    r = wine.run(wine.exe(program), wine.winpath(path), timeout=timeout, cwd=cwd)
     (wine.out / f"{name}.out").write_text(r.stdout + "\n--- stderr\n" + r.stderr)
     lines = r.stdout.splitlines()
     return sections(lines), lines
