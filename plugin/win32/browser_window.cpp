@@ -12,6 +12,7 @@
 #include "core/script_error.hpp"
 #include "file_system_win.hpp"
 #include "module.hpp"
+#include "win32/error_text.hpp"
 
 namespace orvel::plugin::win32 {
 namespace {
@@ -53,20 +54,6 @@ UINT windowDpi(HWND hwnd) {
         ::ReleaseDC(hwnd, dc);
     }
     return dpi ? dpi : 96;
-}
-
-// The system's text for a Win32 error, without its line break and final full stop.
-std::wstring systemText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD n =
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", n);
-    if (buffer) ::LocalFree(buffer);
-    while (!text.empty() &&
-           (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
-        text.pop_back();
-    return text;
 }
 
 std::wstring withoutTrailingSeparator(std::wstring path) {
@@ -260,7 +247,8 @@ private:
             const std::wstring drive = itemText(drives_, row, true);
             if (setFolder(drive)) return;
             const DWORD error = ::GetLastError();
-            const std::wstring text = L"Error: " + widen(std::to_string(error)) + L": " + systemText(error);
+            const std::wstring text =
+                L"Error: " + widen(std::to_string(error)) + L": " + orvel::win32::errorTextW(error);
             if (::MessageBoxW(hwnd_, text.c_str(), L"No Data", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
                 showDriveOfFolder();
                 return;

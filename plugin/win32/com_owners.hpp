@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "win32/wide.hpp"
+
 namespace orvel::plugin::win32 {
 
 template <typename T>
@@ -141,22 +143,9 @@ private:
     LONG refs_ = 1;
 };
 
-// Invalid sequences become U+FFFD both ways, so a bad byte never fails a command.
-inline std::wstring widen(std::string_view s) {
-    if (s.empty()) return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-
-inline std::string narrow(std::wstring_view w) {
-    if (w.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
+// UTF-8 <-> UTF-16 as every shell converts (invalid sequences become U+FFFD), plus a BSTR's.
+using orvel::win32::narrow;
+using orvel::win32::widen;
 
 inline std::string narrow(BSTR b) { return narrow(std::wstring_view(b ? b : L"", ::SysStringLen(b))); }
 

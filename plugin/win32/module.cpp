@@ -1,7 +1,8 @@
 // Module-wide state: the handle, the path and the counts.
 #include "module.hpp"
 
-#include "com_owners.hpp"
+#include "win32/module_path.hpp"
+#include "win32/wide.hpp"
 
 namespace orvel::plugin::win32 {
 namespace {
@@ -16,25 +17,8 @@ LONG g_locks = 0;
 void setModuleHandle(HINSTANCE module) { g_module = module; }
 HINSTANCE moduleHandle() { return g_module; }
 
-std::wstring modulePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(g_module, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
-std::string moduleFolder() {
-    std::wstring path = modulePath();
-    const size_t slash = path.find_last_of(L"\\/");
-    path.resize(slash == std::wstring::npos ? 0 : slash);
-    return narrow(path);
-}
+std::wstring modulePath() { return orvel::win32::modulePath(g_module); }
+std::string moduleFolder() { return orvel::win32::narrow(orvel::win32::moduleFolder(g_module)); }
 
 void objectCreated() { ::InterlockedIncrement(&g_objects); }
 void objectDestroyed() { ::InterlockedDecrement(&g_objects); }

@@ -19,6 +19,7 @@
 #include "ids.hpp"
 #include "module.hpp"
 #include "thread_callbacks.hpp"
+#include "win32/srw_lock.hpp"
 
 namespace orvel::plugin::win32 {
 
@@ -234,7 +235,7 @@ HRESULT loadTypeInfo(TypeInfo& info) {
 
 // The pinned pair, loaded by the first caller; a failed load is tried again by the next.
 HRESULT sharedTypeInfo(ITypeInfo*& dispatch, ITypeInfo*& vtable) {
-    ::AcquireSRWLockExclusive(&g_typeInfoLock);
+    const orvel::win32::SrwGuard hold(g_typeInfoLock);
     HRESULT hr = S_OK;
     if (!g_typeInfo) {
         auto* loaded = new (std::nothrow) TypeInfo;
@@ -246,17 +247,18 @@ HRESULT sharedTypeInfo(ITypeInfo*& dispatch, ITypeInfo*& vtable) {
         dispatch = g_typeInfo->dispatch.get();
         vtable = g_typeInfo->vtable.get();
     }
-    ::ReleaseSRWLockExclusive(&g_typeInfoLock);
     return hr;
 }
 
 }  // namespace
 
 void releaseTypeInfo() {
-    ::AcquireSRWLockExclusive(&g_typeInfoLock);
-    TypeInfo* gone = std::exchange(g_typeInfo, nullptr);
-    ::ReleaseSRWLockExclusive(&g_typeInfoLock);
-    delete gone;
+    TypeInfo* gone = nullptr;
+    {
+        const orvel::win32::SrwGuard hold(g_typeInfoLock);
+        gone = std::exchange(g_typeInfo, nullptr);
+    }
+    delete gone;  // released outside the lock
 }
 
 HRESULT createPathfinch(REFIID riid, void** out) {
