@@ -16,7 +16,7 @@ ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "player" / "win32" / "tests"))
 sys.path.insert(0, str(ROOT / "player" / "res"))
 from make_demo import make_demo  # noqa: E402
-from player_harness import CAPTION, Player, start_player  # noqa: E402
+from player_harness import CAPTION, Player, player_output, start_player  # noqa: E402
 
 check = Check()
 actions = int(os.environ.get("ORVEL_MONKEY_ACTIONS", "150"))
@@ -41,8 +41,9 @@ with Wine("monkey") as wine:
     print(r.stdout, flush=True)
     check.equal(r.returncode, 0, f"the window answered after every batch of actions (seed {seed})")
     if not check.that(p.alive(), "the player is alive"):
-        _, err = p.proc.communicate(timeout=10)
-        print(f"the player ended with exit code {p.proc.returncode:#x}; its last words: {err[-2000:]}", flush=True)
+        p.proc.wait(10)
+        words = player_output(wine).read_text(errors="replace")[-2000:]
+        print(f"the player ended with exit code {p.proc.returncode:#x}; its last words: {words}", flush=True)
         check.done()
 
     selected, rows = p.rows()

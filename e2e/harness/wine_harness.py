@@ -103,7 +103,7 @@ class Wine:
 
     def env(self, **extra: str) -> dict[str, str]:
         env = dict(os.environ)
-        env.update(WINEPREFIX=str(self.prefix), WINEDEBUG="-all", HOME=str(self.home),
+        env.update(WINEPREFIX=str(self.prefix), WINEDEBUG=os.environ.get("ORVEL_WINEDEBUG", "-all"), HOME=str(self.home),
                    WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8", WINEARCH=self.arch)
         env.pop("XDG_RUNTIME_DIR", None)  # no PulseAudio: Wine falls back to ALSA, our sink
         if self.display:
@@ -191,11 +191,24 @@ class Wine:
         """The Windows name of a Unix path through Wine's Z: drive."""
         return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
-    def start(self, program: Path | str, *args: str, cwd: Path | None = None, **env: str) -> subprocess.Popen:
-        """Starts a program in the background; the caller ends it (or the test's wineserver -k does)."""
-        return subprocess.Popen([str(self.loader), str(program), *map(str, args)], cwd=cwd or self.out,
-                                env=self.env(**env), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                text=True, errors="replace", start_new_session=True)
+    def start(self, program: Path | str, *args: str, cwd: Path | None = None, output: Path | None = None,
+              **env: str) -> subprocess.Popen:
+        """Starts a program in the background; the caller ends it (or the test's wineserver -k does).
+        Its output comes through pipes, or is appended to `output`: a program that runs long and
+        is never read (a player) must not, once a pipe is full, block in its next write (the
+        system's media libraries write warnings on every damaged file)."""
+        if output is None:
+            streams = dict(stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        else:
+            log = open(output, "a")
+            streams = dict(stdout=log, stderr=subprocess.STDOUT)
+        try:
+            return subprocess.Popen([str(self.loader), str(program), *map(str, args)], cwd=cwd or self.out,
+                                    env=self.env(**env), text=True, errors="replace", start_new_session=True,
+                                    **streams)
+        finally:
+            if output is not None:
+                log.close()
 
     def run(self, program: Path | str, *args: str, timeout: float = 60, cwd: Path | None = None,
             **env: str) -> subprocess.CompletedProcess:

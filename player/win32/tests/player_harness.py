@@ -3,14 +3,20 @@ from __future__ import annotations
 
 import subprocess
 import time
+from pathlib import Path
 
 from wine_harness import Check, Wine
 
 CAPTION = "Zorvak MP3"
 
 
+def player_output(wine: Wine) -> Path:
+    """Where the player's own output (and Wine's about it) goes."""
+    return wine.out / "orvel3.out"
+
+
 def start_player(wine: Wine, check: Check, *args: str, exe=None, cwd=None):
-    proc = wine.start(exe or wine.exe("orvel3.exe"), *args, cwd=cwd)
+    proc = wine.start(exe or wine.exe("orvel3.exe"), *args, cwd=cwd, output=player_output(wine))
     # Not through the driver's pipes: the first programs of a Wine session start its helper
     # processes, which inherit (and keep open) their standard output.
     waiter = subprocess.Popen([str(wine.loader), str(wine.exe("windriver.exe")), "wait", "--caption", CAPTION,
