@@ -3,9 +3,13 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <utility>
+
 #include "com_owners.hpp"
 #include "core/script_error.hpp"
 #include "win32/error_text.hpp"
+#include "win32/full_path.hpp"
 #include "win32/unique_handle.hpp"
 
 namespace orvel::plugin::win32 {
@@ -32,16 +36,9 @@ DWORD attributesOf(const std::string& path) {
 }  // namespace
 
 std::wstring fullPath(const std::wstring& path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (n == 0) raiseLastError(kErrBadFileName);
-        if (n < full.size()) {
-            full.resize(n);
-            return full;
-        }
-        full.resize(n);
-    }
+    std::optional<std::wstring> full = orvel::win32::fullPath(path);
+    if (!full) raiseLastError(kErrBadFileName);
+    return std::move(*full);
 }
 
 std::wstring systemPath(const std::wstring& path) {
