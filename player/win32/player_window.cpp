@@ -10,6 +10,7 @@
 
 #include "button_face.hpp"
 #include "dpi.hpp"
+#include "win32/list_box.hpp"
 #include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
@@ -242,29 +243,23 @@ bool PlayerWindow::setParent(std::intptr_t parent) {
 void PlayerWindow::sync(bool checkFeeder) {
     const unsigned changes = player_.takeChanges();
     const Controls& k = player_.controls;
+    const orvel::win32::ListBox list(controls_[indexOf(kPlaylist)]);
     if (changes & (kRowsReset | kRowsAdded)) {
-        HWND list = controls_[indexOf(kPlaylist)];
-        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(list.window(), WM_SETREDRAW, FALSE, 0);
         if (changes & kRowsReset) {
-            SendMessageW(list, LB_RESETCONTENT, 0, 0);
+            list.clear();
             shownRows_ = 0;
         }
-        // Room for all new rows at once: added one by one, a long list would be copied over and
-        // over as the list box grows its store.
         if (k.rows.size() > shownRows_ + 64) {
             std::size_t bytes = 0;
             for (std::size_t i = shownRows_; i < k.rows.size(); ++i) bytes += (k.rows[i].size() + 1) * sizeof(wchar_t);
-            SendMessageW(list, LB_INITSTORAGE, k.rows.size() - shownRows_, static_cast<LPARAM>(bytes));
+            list.reserve(k.rows.size() - shownRows_, bytes);
         }
-        for (; shownRows_ < k.rows.size(); ++shownRows_) {
-            const std::wstring row = orvel::win32::widen(k.rows[shownRows_]);
-            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
-        }
-        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(list, nullptr, TRUE);
+        for (; shownRows_ < k.rows.size(); ++shownRows_) list.add(k.rows[shownRows_]);
+        SendMessageW(list.window(), WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list.window(), nullptr, TRUE);
     }
-    if (changes & kSelection)
-        SendMessageW(controls_[indexOf(kPlaylist)], LB_SETCURSEL, static_cast<WPARAM>(k.selectedRow), 0);
+    if (changes & kSelection) list.select(k.selectedRow);
     if (changes & kSeekBar) SetScrollPos(controls_[indexOf(kPos)], SB_CTL, k.seekValue, TRUE);
     if (changes & kTimeText) {
         HWND label = controls_[indexOf(kPlaytime)];
@@ -295,9 +290,8 @@ void PlayerWindow::updateFeeder() {
 void PlayerWindow::onCommand(int id, int code) {
     loadEnginePending();
     if (id == kPlaylist) {
-        HWND list = controls_[indexOf(kPlaylist)];
         if (code == LBN_SELCHANGE) {
-            const int row = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+            const int row = orvel::win32::ListBox(controls_[indexOf(kPlaylist)]).selection();
             runEvent([&] { player_.selectRow(row); }, false);
         } else if (code == LBN_DBLCLK) {
             runEvent([&] { player_.listDoubleClick(); });
