@@ -48,4 +48,10 @@ void Player::meterTick() {
     if (const auto level = ports_.engine.getLevel(state.bkgDevice)) showLevel(*level);
 }
 
+bool Player::wantsLevelFeed() {
+    const std::int32_t device = state.bkgDevice;
+    return device != 0 && ports_.engine.hasLevel() &&
+           (state.modPlaying || ports_.engine.isPlaying(device).value_or(0) == -1);
+}
+
 }  // namespace orvel::player

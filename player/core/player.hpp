@@ -126,6 +126,9 @@ public:
     void tick();               // `Timer1`, every 1000 ms
     // Feeds the level meter from the engine; the shell may call it as often as it likes.
     void meterTick();
+    // Whether meterTick is worth calling often now: while an engine-format file is started or the
+    // engine sounds, and the library can tell its level. Stopped, the player stays idle.
+    bool wantsLevelFeed();
 
     // Operations of the window.
     void playSong(const std::string& file);
@@ -135,6 +138,12 @@ public:
     void openWinampPlaylist(const std::string& file);
     // Appends the files in order (each made absolute), then selects and plays the first of them.
     void addFiles(const std::vector<std::string>& paths);
+    // `orvel3.exe file`: a playlist is loaded and the list started from its first row; any other
+    // file becomes a row like any other: selected, played, and saved with the list.
+    void openFromCommandLine(const std::string& file);
+    // The file a second start handed over: a playlist replaces the list without playing; any
+    // other file is added and played.
+    void openHandedOver(const std::string& file);
     // What was dropped on the window: files as they are, a folder's sound files in name order, a
     // playlist's entries; all appended, the first played.
     void dropFiles(const std::vector<std::string>& paths);

@@ -255,6 +255,22 @@ void Player::addFiles(const std::vector<std::string>& paths) {
     addEntries(std::move(entries), true);
 }
 
+void Player::openFromCommandLine(const std::string& file) {
+    if (file.empty()) return;
+    if (isPlaylistFile(file)) {
+        openWinampPlaylist(file);
+        startList(0);
+    } else {
+        addFiles({file});
+    }
+}
+
+void Player::openHandedOver(const std::string& file) {
+    if (file.empty()) return;
+    if (isPlaylistFile(file)) openWinampPlaylist(file);
+    else addFiles({file});
+}
+
 void Player::dropFiles(const std::vector<std::string>& paths) {
     std::vector<M3uEntry> entries;
     for (const std::string& path : paths) appendExpanded(path, entries);

@@ -41,6 +41,8 @@ public:
     virtual bool kill() = 0;
     // Peak of what sounds now, 0 to 100; optional in the library.
     virtual std::optional<std::int32_t> getLevel(std::int32_t handle) = 0;
+    // Whether the library offers getLevel at all.
+    virtual bool hasLevel() { return false; }
     // Milliseconds into the current track of what is heard; optional in the library.
     virtual std::optional<std::int32_t> getPositionMs(std::int32_t) { return std::nullopt; }
 };

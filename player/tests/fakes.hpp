@@ -203,6 +203,7 @@ public:
         if (missing || levelMissing) return std::nullopt;
         return level;
     }
+    bool hasLevel() override { return !missing && !levelMissing; }
     std::optional<std::int32_t> getPositionMs(std::int32_t) override {
         if (missing) return std::nullopt;
         return positionMs;

@@ -126,6 +126,42 @@ TEST_F(LevelMeter, FedFromTheEngineOnlyForAnEngineFile) {
     EXPECT_EQ(player.state.levelsPosition, 1);
 }
 
+TEST(LevelFeed, WantedWhileAnEngineFileIsStartedOrTheEngineSounds) {
+    struct Case {
+        const char* name;
+        bool loaded;
+        const char* played;  // nullptr: nothing
+        void (*then)(Rig&);  // nullptr: nothing
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"no engine handle yet, though it sounds", false, nullptr,
+         [](Rig& r) {
+             r.engine.sounding = true;
+             r.player.state.modPlaying = true;
+         },
+         false},
+        {"loaded, nothing played", true, nullptr, nullptr, false},
+        {"an engine file started", true, "C:\\a.mod", nullptr, true},
+        {"an engine file at its end, not yet moved on", true, "C:\\a.mod", [](Rig& r) { r.engine.finish(); }, true},
+        {"the engine sounds without a started file", true, nullptr, [](Rig& r) { r.engine.sounding = true; }, true},
+        {"a library without the level query", true, "C:\\a.mod", [](Rig& r) { r.engine.levelMissing = true; }, false},
+        {"the library gone", true, "C:\\a.mod", [](Rig& r) { r.engine.missing = true; }, false},
+        {"an engine file the library refused", true, "C:\\bad.mod", nullptr, false},
+        {"an engine file stopped", true, "C:\\a.mod", [](Rig& r) { r.player.stop(); }, false},
+        {"an MCI file plays", true, "C:\\a.mp3", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.mciFile("C:\\a.mp3", 10);
+        rig.engine.unplayable.insert("C:\\bad.mod");
+        if (c.loaded) rig.player.load();
+        if (c.played) rig.player.playSong(c.played);
+        if (c.then) c.then(rig);
+        EXPECT_EQ(rig.player.wantsLevelFeed(), c.wanted) << c.name;
+    }
+}
+
 TEST(Drawing, PaletteHasSixteenColoursAndBlackBeyond) {
     const std::pair<int, Color> cases[] = {
         {0, rgb(0, 0, 0)},

@@ -388,6 +388,46 @@ TEST_F(Playlist, BadPlaylistFilesGiveABoundedList) {
     rig.files.files.erase("C:\\lists\\bad.m3u");
 }
 
+// A file given on the command line or handed over by a second start, to a player whose list
+// holds a.mod, b.mod and c.mod with b.mod playing.
+TEST(FileFromOutside, IsAddedAndPlayedAPlaylistReplacesTheList) {
+    struct Case {
+        const char* file;
+        bool handedOver;
+        std::vector<std::string> rows;
+        int selectedRow;
+        const char* currentMp3;
+    };
+    const std::vector<std::string> before{"a.mod", "b.mod", "c.mod"}, mix{"e.mod", "f.mod"};
+    const Case cases[] = {
+        {"", false, before, 1, "C:\\m\\b.mod"},
+        {"", true, before, 1, "C:\\m\\b.mod"},
+        {"D:\\x.mod", false, {"a.mod", "b.mod", "c.mod", "x.mod"}, 3, "D:\\x.mod"},
+        {"D:\\x.mod", true, {"a.mod", "b.mod", "c.mod", "x.mod"}, 3, "D:\\x.mod"},
+        // From the command line a playlist starts at its first row; handed over, nothing starts.
+        {"D:\\sets\\mix.m3u", false, mix, 0, "D:\\sets\\e.mod"},
+        {"D:\\sets\\mix.m3u", true, mix, -1, "C:\\m\\b.mod"},
+        {"D:\\sets\\MIX.M3U8", false, mix, 0, "D:\\sets\\e.mod"},
+        {"D:\\sets\\MIX.M3U8", true, mix, -1, "C:\\m\\b.mod"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.handedOver ? " handed over" : " on the command line"));
+        Rig rig;
+        rig.player.load();
+        rig.playlist({"C:\\m\\a.mod", "C:\\m\\b.mod", "C:\\m\\c.mod"});
+        rig.files.files["D:\\sets\\mix.m3u"] = rig.files.files["D:\\sets\\MIX.M3U8"] = "e.mod\r\nf.mod\r\n";
+        rig.player.selectRow(1);
+        rig.player.listDoubleClick();
+        c.handedOver ? rig.player.openHandedOver(c.file) : rig.player.openFromCommandLine(c.file);
+        EXPECT_EQ(rig.player.controls.rows, c.rows);
+        EXPECT_EQ(rig.player.controls.selectedRow, c.selectedRow);
+        EXPECT_EQ(rig.player.state.currentMp3, c.currentMp3);
+        EXPECT_EQ(rig.engine.file, c.currentMp3);
+        EXPECT_TRUE(rig.engine.sounding);
+        EXPECT_TRUE(rig.dialogs.told.empty());
+    }
+}
+
 TEST(SoundFiles, TheOpenDialogsSoundExtensionsInAnyCase) {
     const std::pair<const char*, bool> cases[] = {
         {"a.mp3", true},       {"A.WAV", true}, {"x.Mid", true},     {"x.midi", true},     {"t.xm", true},

@@ -185,14 +185,7 @@ void PlayerWindow::addTooltip(HWND control, const wchar_t* text) {
 }
 
 void PlayerWindow::openFromCommandLine(const std::string& file) {
-    if (file.empty()) return;
-    if (isPlaylistFile(file)) {
-        runEvent([&] { player_.openWinampPlaylist(file); });
-        runEvent([&] { player_.startList(0); });
-    } else {
-        // A row like any other: selected, played, and saved with the list.
-        runEvent([&] { player_.addFiles({file}); });
-    }
+    runEvent([&] { player_.openFromCommandLine(file); });
 }
 
 void PlayerWindow::previewKey(const MSG& msg) {
@@ -276,11 +269,7 @@ void PlayerWindow::sync(bool checkFeeder) {
 }
 
 void PlayerWindow::updateFeeder() {
-    // Level updates only while an engine-format file is started or the engine sounds; stopped,
-    // the player stays idle.
-    const std::int32_t device = player_.state.bkgDevice;
-    const bool want =
-        device != 0 && engine_.hasLevel() && (player_.state.modPlaying || engine_.isPlaying(device).value_or(0) == -1);
+    const bool want = player_.wantsLevelFeed();
     if (want == feeding_ || !window_) return;
     feeding_ = want;
     if (want) SetTimer(window_, kFeederTimer, kFeederMs, nullptr);

@@ -116,8 +116,7 @@ bool PlayerWindow::onCopyData(const COPYDATASTRUCT& data) {
     if (arguments->empty() || arguments->front().empty()) return true;
     const std::string file = orvel::win32::narrow(arguments->front());
     loadEnginePending();
-    if (isPlaylistFile(file)) runEvent([&] { player_.openWinampPlaylist(file); });
-    else runEvent([&] { player_.addFiles({file}); });
+    runEvent([&] { player_.openHandedOver(file); });
     return true;
 }
 

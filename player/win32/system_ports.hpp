@@ -27,9 +27,8 @@ public:
     bool kill() override;
     std::optional<std::int32_t> getLevel(std::int32_t handle) override;
     std::optional<std::int32_t> getPositionMs(std::int32_t handle) override;
-
-    // Whether the library offers the level query (binds it if not done yet).
-    bool hasLevel();
+    // Binds the library if not done yet.
+    bool hasLevel() override;
 };
 
 class SystemDialogs final : public DialogPort {
