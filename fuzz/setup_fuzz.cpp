@@ -9,6 +9,7 @@
 #include "check.hpp"
 #include "fuzz_input.hpp"
 #include "launcher.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -31,15 +32,7 @@ long utf8Length(std::string_view s) {
 
 std::string latin1(std::string_view bytes) {
     std::string out;
-    for (char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    for (const char c : bytes) orvel::text::appendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 

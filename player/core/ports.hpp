@@ -47,11 +47,10 @@ public:
     virtual std::optional<std::int32_t> getPositionMs(std::int32_t) { return std::nullopt; }
 };
 
-// The open-file-name record as the core fills it. The shell adds the owner window and its
-// instance handle, makes the two buffers of the sizes given (NUL-filled), and passes an empty
-// `initialDir`, `title` or `defaultExt` as a null pointer.
+// The open-file-name record as the core fills it. The shell adds the record's size, the owner
+// window and its instance handle, makes the two buffers of the sizes given (NUL-filled), and
+// passes an empty `initialDir`, `title` or `defaultExt` as a null pointer.
 struct OpenFileNameRecord {
-    std::uint32_t structSize = 76;
     std::string filter;  // NUL-separated texts ending with two NULs (see dialogs.hpp)
     std::uint32_t filterIndex = 1;
     std::uint32_t fileBufferSize = 255;
@@ -73,7 +72,6 @@ struct FileDialogAnswer {
 // The choose-colour record (ANSI form); the shell copies `customColors` into a 64-byte movable
 // global block, passes it, and copies it back into the answer.
 struct ChooseColorRecord {
-    std::uint32_t structSize = 36;
     std::uint32_t initialColor = 0;
     std::uint32_t flags = 0x101;
     std::array<std::uint32_t, 16> customColors{};

@@ -20,7 +20,6 @@ TEST(Dialogs, FilterBecomesNulSeparatedTextsEndedByAnEmptyOne) {
 TEST(Dialogs, RecordCarriesTheRequestAndTheFixedValues) {
     const FileDialogRequest request{"Pick", "A|*.a", "mp3", "C:\\start", "ignored", "ignored", 0, 255, {}};
     const OpenFileNameRecord r = openFileNameRecord(request);
-    EXPECT_EQ(r.structSize, 76u);
     EXPECT_EQ(r.filterIndex, 1u);
     EXPECT_EQ(r.fileBufferSize, 255u);
     EXPECT_EQ(r.fileTitleBufferSize, 255u);
@@ -99,7 +98,6 @@ TEST(Dialogs, ColourChooserKeepsTheCustomColoursAcrossCalls) {
     first.customColors[3] = 0x123456;
     dialogs.colorAnswers.push_back(first);
     EXPECT_EQ(chooser.chooseColor(dialogs, true), 0x00FF00);
-    EXPECT_EQ(dialogs.colorShown[0].structSize, 36u);
     EXPECT_EQ(dialogs.colorShown[0].flags, 0x101u);
     EXPECT_EQ(dialogs.colorShown[0].initialColor, 0u);
 

@@ -4,6 +4,7 @@
 
 #include "player.hpp"
 #include "ports.hpp"
+#include "text/utf8.hpp"
 
 #include <charconv>
 #include <deque>
@@ -312,15 +313,7 @@ public:
     }
     std::string ansiToUtf8(std::string_view ansi) override {
         std::string out;
-        for (const char ch : ansi) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (c < 0x80) {
-                out += ch;
-            } else {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
+        for (const char c : ansi) orvel::text::appendUtf8(out, static_cast<unsigned char>(c));
         return out;
     }
     std::optional<std::string> utf8ToAnsi(std::string_view utf8) override {
