@@ -23,6 +23,23 @@ constexpr UINT_PTR kStartTimer = 3;  // once, after the first paint: the rest of
 constexpr UINT kFeederMs = 50;       // about 20 level updates a second
 constexpr int kSkinWidth = 290, kSkinHeight = 185;
 
+// The buttons whose click is one core event.
+struct ButtonAction {
+    int id;
+    void (Player::*action)();
+};
+constexpr ButtonAction kButtonActions[] = {
+    {kPlay, &Player::play},
+    {kCommand5, &Player::pause},
+    {kCommand2, &Player::stop},
+    {kCommand4, &Player::back},
+    {kCommand6, &Player::forward},
+    {kCommand1, &Player::open},
+    {kCommand7, &Player::newPlaylist},
+    {kCommand8, &Player::savePlaylist},
+    {kCommand3, &Player::closeButton},
+};
+
 std::size_t indexOf(int id) {
     for (std::size_t i = 0; i < std::size(kControls); ++i)
         if (kControls[i].id == id) return i;
@@ -289,40 +306,12 @@ void PlayerWindow::onCommand(int id, int code) {
     }
     // An owner-drawn button reports a quick second click as a double-click: it is a click too.
     if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return;
-    switch (id) {
-    case kPlay:
-        runEvent([&] { player_.play(); });
-        break;
-    case kCommand5:
-        runEvent([&] { player_.pause(); });
-        break;
-    case kCommand2:
-        runEvent([&] { player_.stop(); });
-        break;
-    case kCommand4:
-        runEvent([&] { player_.back(); });
-        break;
-    case kCommand6:
-        runEvent([&] { player_.forward(); });
-        break;
-    case kCommand1:
-        runEvent([&] { player_.open(); });
-        break;
-    case kCommand7:
-        runEvent([&] { player_.newPlaylist(); });
-        break;
-    case kCommand8:
-        runEvent([&] { player_.savePlaylist(); });
-        break;
-    case kCheck1:
+    if (id == kCheck1) {
         runEvent([&] { player_.randomSwitch(!player_.controls.randomChecked); });
-        break;
-    case kCommand3:
-        runEvent([&] { player_.closeButton(); });
-        break;
-    default:
-        break;
+        return;
     }
+    for (const ButtonAction& b : kButtonActions)
+        if (b.id == id) runEvent([&] { (player_.*b.action)(); });
 }
 
 void PlayerWindow::onHScroll(int code, int trackPos) {

@@ -24,6 +24,19 @@ constexpr MediaKey kMediaKeys[] = {
     {4, VK_MEDIA_PREV_TRACK, PlayerWindow::Media::Previous},
 };
 
+struct AppCommand {
+    int command;
+    PlayerWindow::Media action;
+};
+constexpr AppCommand kAppCommands[] = {
+    {APPCOMMAND_MEDIA_PLAY_PAUSE, PlayerWindow::Media::PlayPause},
+    {APPCOMMAND_MEDIA_PLAY, PlayerWindow::Media::Play},
+    {APPCOMMAND_MEDIA_PAUSE, PlayerWindow::Media::Pause},
+    {APPCOMMAND_MEDIA_STOP, PlayerWindow::Media::Stop},
+    {APPCOMMAND_MEDIA_NEXTTRACK, PlayerWindow::Media::Next},
+    {APPCOMMAND_MEDIA_PREVIOUSTRACK, PlayerWindow::Media::Previous},
+};
+
 }  // namespace
 
 void PlayerWindow::media(Media action) {
@@ -51,28 +64,12 @@ void PlayerWindow::media(Media action) {
 }
 
 bool PlayerWindow::onAppCommand(int command) {
-    switch (command) {
-    case APPCOMMAND_MEDIA_PLAY_PAUSE:
-        media(Media::PlayPause);
+    for (const AppCommand& c : kAppCommands) {
+        if (c.command != command) continue;
+        media(c.action);
         return true;
-    case APPCOMMAND_MEDIA_PLAY:
-        media(Media::Play);
-        return true;
-    case APPCOMMAND_MEDIA_PAUSE:
-        media(Media::Pause);
-        return true;
-    case APPCOMMAND_MEDIA_STOP:
-        media(Media::Stop);
-        return true;
-    case APPCOMMAND_MEDIA_NEXTTRACK:
-        media(Media::Next);
-        return true;
-    case APPCOMMAND_MEDIA_PREVIOUSTRACK:
-        media(Media::Previous);
-        return true;
-    default:
-        return false;
     }
+    return false;
 }
 
 void PlayerWindow::registerMediaKeys() {
