@@ -37,6 +37,17 @@ constexpr AppCommand kAppCommands[] = {
     {APPCOMMAND_MEDIA_PREVIOUSTRACK, PlayerWindow::Media::Previous},
 };
 
+// The tray menu's items that act as media keys.
+struct TrayItem {
+    int item;
+    PlayerWindow::Media action;
+};
+constexpr TrayItem kTrayItems[] = {
+    {TrayIcon::kPlay, PlayerWindow::Media::Play}, {TrayIcon::kPause, PlayerWindow::Media::Pause},
+    {TrayIcon::kStop, PlayerWindow::Media::Stop}, {TrayIcon::kPrevious, PlayerWindow::Media::Previous},
+    {TrayIcon::kNext, PlayerWindow::Media::Next},
+};
+
 }  // namespace
 
 void PlayerWindow::media(Media action) {
@@ -130,30 +141,13 @@ void PlayerWindow::onTrayNotify(UINT mouseMessage) {
         bringToFront();
         break;
     case WM_RBUTTONUP:
-    case WM_CONTEXTMENU:
-        switch (tray_.showMenu()) {
-        case TrayIcon::kPlay:
-            media(Media::Play);
-            break;
-        case TrayIcon::kPause:
-            media(Media::Pause);
-            break;
-        case TrayIcon::kStop:
-            media(Media::Stop);
-            break;
-        case TrayIcon::kPrevious:
-            media(Media::Previous);
-            break;
-        case TrayIcon::kNext:
-            media(Media::Next);
-            break;
-        case TrayIcon::kExit:
-            runEvent([&] { player_.unload(); }, false);
-            break;
-        default:
-            break;
-        }
+    case WM_CONTEXTMENU: {
+        const int chosen = tray_.showMenu();
+        if (chosen == TrayIcon::kExit) runEvent([&] { player_.unload(); }, false);
+        for (const TrayItem& t : kTrayItems)
+            if (t.item == chosen) media(t.action);
         break;
+    }
     default:
         break;
     }
