@@ -35,7 +35,9 @@ def plays_each(p: Player, names: list[str], what: str) -> None:
             p.keys("13")
         else:
             p.keys("B")
-        check.that(wait_until(lambda: p.rows()[0] == i, 5), f"{what}: row {i} is selected")
+        # Bounded, not short: the click and keys queue behind the previous file's MCI open, which
+        # takes seconds on a loaded machine.
+        check.that(wait_until(lambda: p.rows()[0] == i, 20), f"{what}: row {i} is selected")
         time.sleep(1.0)  # the switch from the previous entry settles
         rms = p.sound_after(p.wine.sink_size(), 1.5)
         check.that(rms > LOUD, f"{what}: {name} sounds (rms {rms:.3f})")
