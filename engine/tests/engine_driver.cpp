@@ -17,6 +17,7 @@
 
 #include "dralvex.h"
 #include "win32/unique_handle.hpp"
+#include "win32/wide.hpp"  // the test speaks UTF-8; PlayW takes UTF-16
 
 namespace {
 
@@ -59,14 +60,6 @@ bool bindAll(HMODULE dll, Engine& e) {
     ok &= bind(dll, e.playW, "ZVAudierePlayW");
     ok &= bind(dll, e.getPositionMs, "ZVAudiereGetPositionMs");
     return ok;
-}
-
-// The test speaks UTF-8; PlayW takes UTF-16.
-std::wstring wide(const std::string& text) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(n > 0 ? n : 0, L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
 }
 
 int64_t cpuMs() {
@@ -135,7 +128,8 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
     else if (cmd == "create") std::printf("= %d\n", e.createHandle());
     else if (cmd == "play" && (in >> h)) std::printf("= %d\n", e.play(h, restOfLine().c_str(), 1, 0));
     else if (cmd == "playnull" && (in >> h)) std::printf("= %d\n", e.play(h, nullptr, 1, 0));
-    else if (cmd == "playw" && (in >> h)) std::printf("= %d\n", e.playW(h, wide(restOfLine()).c_str(), 1, 0));
+    else if (cmd == "playw" && (in >> h))
+        std::printf("= %d\n", e.playW(h, orvel::win32::widen(restOfLine()).c_str(), 1, 0));
     else if (cmd == "playwnull" && (in >> h)) std::printf("= %d\n", e.playW(h, nullptr, 1, 0));
     else if (cmd == "stop" && (in >> h)) std::printf("= %d\n", e.stop(h));
     else if (cmd == "playing" && (in >> h)) std::printf("= %d\n", e.isPlaying(h));

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "win32/srw_lock.hpp"
+
 namespace dralvex {
 namespace {
 
@@ -23,16 +25,7 @@ constexpr DWORD kIdleCloseMs = 1000;
 // A command waits this long at most for the output thread; a stuck device must not hang the caller.
 constexpr DWORD kCommandWaitMs = 5000;
 
-class Lock {
-public:
-    explicit Lock(SRWLOCK& l) : l_(l) { AcquireSRWLockExclusive(&l_); }
-    ~Lock() { ReleaseSRWLockExclusive(&l_); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    SRWLOCK& l_;
-};
+using Lock = orvel::win32::SrwGuard;
 
 // The device and its ring, owned by the output thread alone.
 class Device {

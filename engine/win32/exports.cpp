@@ -12,17 +12,20 @@
 #include "channel.hpp"
 #include "module_decoder.hpp"
 #include "mpeg_decoder.hpp"
+#include "win32/srw_lock.hpp"
 
 namespace dralvex {
 namespace {
 
+using orvel::win32::SrwGuard;
+using orvel::win32::SrwMode;
 using Channels = std::map<int32_t, std::shared_ptr<Channel>>;
 
 // Constant-initialised and trivially destroyed: a program that exits without Kill (as the
 // player's close button does) must not have its handles torn down after the loader has
 // already ended their threads, so the table is never freed, only emptied by Kill.
 struct Library {
-    SRWLOCK lock = SRWLOCK_INIT;
+    SRWLOCK lock = SRWLOCK_INIT;  // held through SrwGuard: an allocation may throw inside
     bool ready = false;
     int32_t next = 1;
     Channels* channels = nullptr;  // made by the first Init
@@ -31,25 +34,10 @@ constinit Library g_library;
 
 Library& library() { return g_library; }
 
-// The table's lock, released on every way out (an allocation may throw inside).
-class TableLock {
-public:
-    TableLock(Library& lib, bool exclusive) : lock_(lib.lock), exclusive_(exclusive) {
-        exclusive_ ? AcquireSRWLockExclusive(&lock_) : AcquireSRWLockShared(&lock_);
-    }
-    ~TableLock() { exclusive_ ? ReleaseSRWLockExclusive(&lock_) : ReleaseSRWLockShared(&lock_); }
-    TableLock(const TableLock&) = delete;
-    TableLock& operator=(const TableLock&) = delete;
-
-private:
-    SRWLOCK& lock_;
-    bool exclusive_;
-};
-
 // The channel behind `handle`, kept alive for the call even if another thread runs Kill.
 std::shared_ptr<Channel> find(int32_t handle) {
     Library& lib = library();
-    TableLock l(lib, false);
+    const SrwGuard l(lib.lock, SrwMode::Shared);
     if (!lib.ready) return nullptr;
     auto it = lib.channels->find(handle);
     return it != lib.channels->end() ? it->second : nullptr;
@@ -84,7 +72,7 @@ int32_t DRALVEX_CALL ZVAudiereInit(void) {
     return dralvex::guarded([] {
         {
             dralvex::Library& lib = dralvex::library();
-            dralvex::TableLock l(lib, true);
+            const dralvex::SrwGuard l(lib.lock);
             if (!lib.channels) lib.channels = new (std::nothrow) dralvex::Channels;
             lib.ready = lib.channels != nullptr;
         }
@@ -101,7 +89,7 @@ int32_t DRALVEX_CALL ZVAudiereCreateHandle(void) {
         auto c = Channel::create();
         if (!c) return 0;
         dralvex::Library& lib = dralvex::library();
-        dralvex::TableLock l(lib, true);
+        const dralvex::SrwGuard l(lib.lock);
         int32_t id = 0;
         if (lib.ready) {
             // Small positive numbers, never reused until they wrap.
@@ -162,7 +150,7 @@ int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle) {
     return dralvex::guarded([&] {
         dralvex::Library& lib = dralvex::library();
         std::shared_ptr<Channel> c;  // the channel's thread ends as `c` goes, after the lock
-        dralvex::TableLock l(lib, true);
+        const dralvex::SrwGuard l(lib.lock);
         if (!lib.ready) return 0;
         auto it = lib.channels->find(handle);
         if (it == lib.channels->end()) return 0;
@@ -176,7 +164,7 @@ int32_t DRALVEX_CALL ZVAudiereKill(void) {
     return dralvex::guarded([] {
         dralvex::Library& lib = dralvex::library();
         dralvex::Channels gone;  // every channel's thread ends as `gone` goes, after the lock
-        dralvex::TableLock l(lib, true);
+        const dralvex::SrwGuard l(lib.lock);
         lib.ready = false;
         if (lib.channels) gone.swap(*lib.channels);
         return 1;

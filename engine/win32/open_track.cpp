@@ -11,7 +11,9 @@
 #include "linked_decoders.hpp"
 #include "module_decoder.hpp"
 #include "mpeg_decoder.hpp"
+#include "win32/full_path.hpp"
 #include "win32/unique_handle.hpp"
+#include "win32/wide.hpp"
 
 namespace dralvex {
 namespace {
@@ -36,30 +38,7 @@ constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 std::wstring reachableName(const wchar_t* path, size_t length) {
     std::wstring name(path, length);
     if (length < MAX_PATH || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
-    DWORD need = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (need == 0) return name;
-    std::wstring full(need, L'\0');
-    DWORD got = GetFullPathNameW(name.c_str(), need, full.data(), nullptr);
-    if (got == 0 || got >= need) return name;
-    full.resize(got);
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
-std::wstring wideFromSystem(const char* text) {
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring out(n > 0 ? n : 0, L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-    if (!out.empty()) out.pop_back();  // the terminator
-    return out;
-}
-
-std::string utf8(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return orvel::win32::extendedLengthPath(name);
 }
 
 // The first bytes at `offset`, the file left at its start; empty when it cannot be read.
@@ -119,7 +98,7 @@ Track openTrack(const char* path) {
     }
     if (format == Format::Midi) {
         file.reset();
-        return {nullptr, MidiSequence::open(wideFromSystem(path))};
+        return {nullptr, MidiSequence::open(orvel::win32::fromAnsi(path))};
     }
     return {openFromFile(format, file), nullptr};
 }
@@ -132,7 +111,7 @@ Track openTrack(const wchar_t* path) {
     UniqueFile file = diskFileOnly(
         CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {};
-    Format format = formatOfFile(file.get(), utf8(name));
+    Format format = formatOfFile(file.get(), orvel::win32::narrow(name));
     if (format == Format::Module) return {openModule(std::move(file)), nullptr};
     if (format == Format::Midi) {
         file.reset();

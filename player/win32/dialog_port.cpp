@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "system_ports.hpp"
+#include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
@@ -74,10 +75,11 @@ bool SystemDialogs::ask(const std::string& text) {
 
 std::optional<ChooseColorAnswer> SystemDialogs::chooseColor(const ChooseColorRecord& record) {
     constexpr std::size_t kBytes = sizeof record.customColors;  // 16 colours, 64 bytes
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kBytes);
+    const orvel::win32::UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kBytes));
     if (!block) return std::nullopt;
     std::optional<ChooseColorAnswer> answer;
-    if (auto* colors = static_cast<COLORREF*>(GlobalLock(block))) {
+    if (const orvel::win32::UniqueGlobalLock locked(GlobalLock(block.get())); locked) {
+        auto* colors = static_cast<COLORREF*>(locked.get());
         std::memcpy(colors, record.customColors.data(), kBytes);
         CHOOSECOLORW cc{};
         cc.lStructSize = sizeof cc;
@@ -92,9 +94,7 @@ std::optional<ChooseColorAnswer> SystemDialogs::chooseColor(const ChooseColorRec
             std::memcpy(chosen.customColors.data(), colors, kBytes);
             answer = chosen;
         }
-        GlobalUnlock(block);
     }
-    GlobalFree(block);
     return answer;
 }
 

@@ -1,6 +1,8 @@
 // Per-window DPI where the system offers it (bound at run time: older systems lack the call).
 #include "dpi.hpp"
 
+#include "win32/unique_handle.hpp"
+
 namespace orvel::player::win32 {
 
 UINT windowDpi(HWND window) {
@@ -15,10 +17,8 @@ UINT windowDpi(HWND window) {
         if (const UINT dpi = getDpiForWindow(window)) return dpi;
     }
     UINT dpi = 0;
-    if (HDC screen = GetDC(nullptr)) {
-        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(nullptr, screen);
-    }
+    if (const orvel::win32::UniqueScreenDc screen(GetDC(nullptr)); screen)
+        dpi = static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
     return dpi ? dpi : kLayoutDpi;
 }
 

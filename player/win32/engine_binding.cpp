@@ -84,16 +84,7 @@ F bound(Fn which) {
 // it, else its short form (which is ASCII where the volume keeps short names); empty when
 // neither exists, so the library fails as it does for any unreadable file.
 std::string ansiName(const std::wstring& path) {
-    auto toAnsi = [](const std::wstring& w) -> std::string {
-        if (w.empty()) return {};
-        BOOL lossy = FALSE;
-        const int size = static_cast<int>(w.size());
-        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, nullptr, 0, nullptr, &lossy);
-        if (n <= 0 || lossy) return {};
-        std::string s(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, s.data(), n, nullptr, nullptr);
-        return s;
-    };
+    auto toAnsi = [](const std::wstring& w) { return orvel::win32::toAnsiExact(w).value_or(std::string()); };
     std::string direct = toAnsi(path);
     if (!direct.empty() && path.size() < MAX_PATH) return direct;
     std::wstring shortName(32768, L'\0');

@@ -42,7 +42,7 @@ UniqueFile createTempBeside(const std::wstring& target, std::wstring& name) {
 std::optional<std::string> SystemFiles::readFile(const std::string& path, std::size_t maxBytes) {
     readError_.clear();
     auto failed = [this] {
-        readError_ = narrow(orvel::win32::errorTextW(GetLastError())) + ".";
+        readError_ = orvel::win32::errorText(GetLastError()) + ".";
         return std::nullopt;
     };
     UniqueFile file(CreateFileW(kernelName(widen(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,

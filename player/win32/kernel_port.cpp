@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "system_ports.hpp"
+#include "win32/full_path.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
@@ -67,37 +68,18 @@ bool SystemKernel::setCurrentFolder(const std::string& path) {
 }
 
 std::optional<std::string> SystemKernel::fullPathName(const std::string& path) {
-    const std::wstring w = widen(path);
-    const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return std::nullopt;
-    std::wstring full(n, L'\0');
-    const DWORD written = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
-    if (written == 0 || written >= n) return std::nullopt;
-    full.resize(written);
-    return narrow(full);
+    const std::optional<std::wstring> full = orvel::win32::fullPath(widen(path));
+    if (!full) return std::nullopt;
+    return narrow(*full);
 }
 
 std::string SystemKernel::ansiToUtf8(std::string_view ansi) {
-    if (ansi.empty()) return {};
-    const int size = static_cast<int>(ansi.size());
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
-    if (n <= 0) return std::string(ansi);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, w.data(), n);
-    return narrow(w);
+    const std::wstring w = orvel::win32::fromAnsi(ansi);
+    return w.empty() ? std::string(ansi) : narrow(w);
 }
 
 std::optional<std::string> SystemKernel::utf8ToAnsi(std::string_view utf8) {
-    const std::wstring w = widen(utf8);
-    if (w.empty()) return std::string();
-    // No best-fit letters: a name turned into a look-alike would point at another file.
-    BOOL lossy = FALSE;
-    const int size = static_cast<int>(w.size());
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, nullptr, 0, nullptr, &lossy);
-    if (n <= 0 || lossy) return std::nullopt;
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, out.data(), n, nullptr, nullptr);
-    return out;
+    return orvel::win32::toAnsiExact(widen(utf8));
 }
 
 }  // namespace orvel::player::win32

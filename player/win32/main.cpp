@@ -7,6 +7,7 @@
 
 #include "player_window.hpp"
 #include "single_instance.hpp"
+#include "win32/full_path.hpp"
 #include "win32/wide.hpp"
 
 namespace {
@@ -23,13 +24,7 @@ std::wstring commandLineFile() {
     // Made absolute here, in the folder it was given from: a running player that takes it over
     // has a current folder of its own.
     if (file.empty()) return file;
-    const DWORD n = GetFullPathNameW(file.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return file;
-    std::wstring full(n, L'\0');
-    const DWORD written = GetFullPathNameW(file.c_str(), n, full.data(), nullptr);
-    if (written == 0 || written >= n) return file;
-    full.resize(written);
-    return full;
+    return orvel::win32::fullPath(file).value_or(file);
 }
 
 }  // namespace

@@ -115,10 +115,11 @@ bool PlayerWindow::create(int showCommand, bool deferEngine) {
 }
 
 void PlayerWindow::composeBackBuffer() {
-    HDC screen = GetDC(window_);
-    backDc_.reset(CreateCompatibleDC(screen));
-    backBitmap_.reset(CreateCompatibleBitmap(screen, client_.cx, client_.cy));
-    ReleaseDC(window_, screen);
+    {
+        const orvel::win32::UniqueScreenDc screen(GetDC(nullptr));
+        backDc_.reset(CreateCompatibleDC(screen.get()));
+        backBitmap_.reset(CreateCompatibleBitmap(screen.get(), client_.cx, client_.cy));
+    }
     if (!backDc_ || !backBitmap_) return;
     SelectObject(backDc_.get(), backBitmap_.get());  // stays selected for the window's life
     RECT all{0, 0, client_.cx, client_.cy};

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "layout.hpp"
+#include "win32/full_path.hpp"
 
 namespace orvel::player::win32 {
 namespace {
@@ -11,16 +12,6 @@ namespace {
 constexpr const wchar_t* kMutexName = L"Local\\orvel3.mp3player.one";
 constexpr DWORD kFindMs = 10000;  // the first player may still be starting
 constexpr UINT kSendMs = 10000;
-
-std::wstring absolute(const std::wstring& path) {
-    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    if (written == 0 || written >= n) return path;
-    full.resize(written);
-    return full;
-}
 
 HWND findRunning() {
     const DWORD start = GetTickCount();
@@ -63,7 +54,7 @@ bool SingleInstance::claim(const std::vector<std::wstring>& arguments) {
     HWND running = findRunning();
     if (!running) return true;  // it went away meanwhile: be the player ourselves
     std::vector<std::wstring> full;
-    for (const std::wstring& a : arguments) full.push_back(absolute(a));
+    for (const std::wstring& a : arguments) full.push_back(orvel::win32::fullPath(a).value_or(a));
     const std::wstring block = packArguments(full);
     COPYDATASTRUCT data{};
     data.dwData = kHandOverTag;

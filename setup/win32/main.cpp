@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "launcher.hpp"
+#include "win32/error_text.hpp"
+#include "win32/module_path.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
@@ -16,22 +18,9 @@ using namespace orvel::setup;
 using orvel::win32::UniqueFile;
 using orvel::win32::UniqueKernelHandle;
 
+using orvel::win32::errorText;
 using orvel::win32::narrow;
 using orvel::win32::widen;
-
-// The system's text for an error code, without its line break and full stop. Not the shared
-// errorTextW: its number formatting links the C library's printf family, 29 KB of this program.
-std::string reasonFor(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD n =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text = n ? narrow({buffer, n}) : "Error " + decimal(code);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text;
-}
 
 class SystemLauncher final : public LauncherPort {
 public:
@@ -60,7 +49,7 @@ public:
         std::wstring line = widen(commandLine);  // CreateProcessW may write into it
         if (!CreateProcessW(widen(program).c_str(), line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
                             nullptr, &startup, &info))
-            return {false, 0, reasonFor(GetLastError())};
+            return {false, 0, errorText(GetLastError())};
         const UniqueKernelHandle process(info.hProcess);
         const UniqueKernelHandle thread(info.hThread);  // closed first, as it was made last
         WaitForSingleObject(process.get(), INFINITE);
@@ -76,7 +65,7 @@ public:
         if (!file) {
             const DWORD error = GetLastError();
             const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-            return {absent ? FileHead::Status::Absent : FileHead::Status::Failed, {}, reasonFor(error)};
+            return {absent ? FileHead::Status::Absent : FileHead::Status::Failed, {}, errorText(error)};
         }
         std::string bytes(limit, '\0');
         std::size_t got = 0;
@@ -88,12 +77,7 @@ public:
         return {FileHead::Status::Read, bytes, {}};
     }
 
-    std::string fromAnsi(std::string_view bytes) override {
-        std::wstring text(bytes.size(), L'\0');
-        text.resize(static_cast<std::size_t>(MultiByteToWideChar(
-            CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), static_cast<int>(text.size()))));
-        return narrow(text);
-    }
+    std::string fromAnsi(std::string_view bytes) override { return narrow(orvel::win32::fromAnsi(bytes)); }
 
     void log(const std::string& line) override {
         if (!log_) return;
@@ -112,22 +96,6 @@ private:
     UniqueFile log_;
 };
 
-// The folder this program was started from, without a trailing separator; any length, any letters.
-std::string launcherFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::string() : narrow(std::wstring_view(path).substr(0, slash));
-}
-
 std::vector<std::string> arguments() {
     int count = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -142,5 +110,5 @@ std::vector<std::string> arguments() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const Switches switches = parseSwitches(arguments());
     SystemLauncher system(switches.logFile);
-    return static_cast<int>(runSetup(system, switches, launcherFolder()));
+    return static_cast<int>(runSetup(system, switches, narrow(orvel::win32::moduleFolder(nullptr))));
 }
