@@ -16,23 +16,24 @@ namespace {
 // Decoding steps that bring no audio (damage being skipped, metadata) before giving up.
 constexpr int kMostEmptySteps = 4096;
 
+using UniqueFlacDecoder = orvel::win32::UniqueNullable<FLAC__StreamDecoder*, FLAC__stream_decoder_delete>;
+
 class FlacDecoder final : public Decoder {
 public:
     explicit FlacDecoder(orvel::win32::UniqueFile file) : file_(std::move(file)) {}
-    ~FlacDecoder() override {
-        if (decoder_) FLAC__stream_decoder_delete(decoder_);
-    }
+    // The library holds the address of this object (or of file_): it never moves.
     FlacDecoder(const FlacDecoder&) = delete;
     FlacDecoder& operator=(const FlacDecoder&) = delete;
 
     bool open() {
-        decoder_ = FLAC__stream_decoder_new();
+        decoder_.reset(FLAC__stream_decoder_new());
         if (!decoder_) return false;
-        if (FLAC__stream_decoder_init_stream(decoder_, readCallback, seekCallback, tellCallback, lengthCallback,
+        if (FLAC__stream_decoder_init_stream(decoder_.get(), readCallback, seekCallback, tellCallback, lengthCallback,
                                              eofCallback, writeCallback, metadataCallback, errorCallback,
                                              this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
             return false;
-        if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_) || rate_ <= 0 || total_ <= 0) return false;
+        if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_.get()) || rate_ <= 0 || total_ <= 0)
+            return false;
         length_ = static_cast<int>(std::min<int64_t>(total_ * 1000 / rate_, INT32_MAX));
         return length_ > 0;
     }
@@ -44,10 +45,10 @@ public:
             out_ = out + have * kChannels;
             room_ = frames - have;
             made_ = 0;
-            bool ok = FLAC__stream_decoder_process_single(decoder_);
+            bool ok = FLAC__stream_decoder_process_single(decoder_.get());
             out_ = nullptr;
             have += made_;
-            FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder_);
+            FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder_.get());
             if (!ok || state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED)
                 ended_ = true;
             else if (made_ > 0 || !spare_.empty()) empty = 0;
@@ -64,9 +65,10 @@ public:
         ended_ = false;
         // The block holding the point arrives through the write callback, from the point on: kept
         // as spare for the next render.
-        if (target >= total_ || !FLAC__stream_decoder_seek_absolute(decoder_, static_cast<FLAC__uint64>(target))) {
-            if (FLAC__stream_decoder_get_state(decoder_) == FLAC__STREAM_DECODER_SEEK_ERROR)
-                FLAC__stream_decoder_flush(decoder_);
+        if (target >= total_ ||
+            !FLAC__stream_decoder_seek_absolute(decoder_.get(), static_cast<FLAC__uint64>(target))) {
+            if (FLAC__stream_decoder_get_state(decoder_.get()) == FLAC__STREAM_DECODER_SEEK_ERROR)
+                FLAC__stream_decoder_flush(decoder_.get());
             spare_.clear();
             spareAt_ = 0;
             if (target >= total_) ended_ = true;
@@ -154,7 +156,7 @@ private:
     }
 
     FileSource file_;
-    FLAC__StreamDecoder* decoder_ = nullptr;
+    UniqueFlacDecoder decoder_;  // reads through file_: declared after it, so closed before it
     int rate_ = 0;
     int64_t total_ = 0;  // samples per channel, from the stream's header
     int length_ = 0;
@@ -169,10 +171,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Decoder> openFlac(orvel::win32::UniqueFile file) {
-    auto decoder = std::make_unique<FlacDecoder>(std::move(file));
-    if (!decoder->open()) return nullptr;
-    return decoder;
-}
+std::unique_ptr<Decoder> openFlac(orvel::win32::UniqueFile file) { return openedOrNull<FlacDecoder>(std::move(file)); }
 
 }  // namespace dralvex

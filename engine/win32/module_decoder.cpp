@@ -59,17 +59,21 @@ BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
 constexpr int kLongestSeekTicks = 30000;
 constexpr int kEndTailMs = 1000;
 
+// The library's context; the module and the player in it are ended by their owner first.
+void freeContext(xmp_context ctx) noexcept { g_xmp.free_context(ctx); }
+using UniqueContext = orvel::win32::UniqueNullable<xmp_context, freeContext>;
+
 class ModuleDecoder final : public Decoder {
 public:
-    explicit ModuleDecoder(xmp_context ctx) : ctx_(ctx) {
+    // `ctx` holds a loaded module whose player has started.
+    explicit ModuleDecoder(UniqueContext ctx) : ctx_(std::move(ctx)) {
         xmp_frame_info fi{};
-        g_xmp.get_frame_info(ctx_, &fi);
+        g_xmp.get_frame_info(ctx_.get(), &fi);
         length_ = fi.total_time;
     }
     ~ModuleDecoder() override {
-        g_xmp.end_player(ctx_);
-        g_xmp.release_module(ctx_);
-        g_xmp.free_context(ctx_);
+        g_xmp.end_player(ctx_.get());
+        g_xmp.release_module(ctx_.get());
     }
     ModuleDecoder(const ModuleDecoder&) = delete;
     ModuleDecoder& operator=(const ModuleDecoder&) = delete;
@@ -78,14 +82,14 @@ public:
         seekedTo_ = -1;
         if (ended_) return 0;
         // One pass: the library reports the end when the song would loop back.
-        if (g_xmp.play_buffer(ctx_, out, frames * kChannels * int{sizeof(int16_t)}, 1) < 0) {
+        if (g_xmp.play_buffer(ctx_.get(), out, frames * kChannels * int{sizeof(int16_t)}, 1) < 0) {
             ended_ = true;
             return 0;
         }
         // The end may fall inside this buffer (the rest is silence); by then the library's clock
         // has already wrapped to the restart point.
         xmp_frame_info fi{};
-        g_xmp.get_frame_info(ctx_, &fi);
+        g_xmp.get_frame_info(ctx_.get(), &fi);
         if (fi.loop_count > 0) ended_ = true;
         return frames;
     }
@@ -95,23 +99,23 @@ public:
         // The very end lands a second before it, so that the song's last notes still sound, as a
         // seek into its last pattern always did.
         if (ms >= length_) ms = std::max(0, length_ - kEndTailMs);
-        g_xmp.seek_time(ctx_, ms);
-        g_xmp.play_buffer(ctx_, nullptr, 0, 0);  // drops a half-used frame and the loop count
+        g_xmp.seek_time(ctx_.get(), ms);
+        g_xmp.play_buffer(ctx_.get(), nullptr, 0, 0);  // drops a half-used frame and the loop count
         ended_ = false;
         seekedTo_ = ms;
         xmp_frame_info fi{};
         for (int ticks = 0; ticks < kLongestSeekTicks; ++ticks) {
-            if (g_xmp.play_frame(ctx_) != 0) break;
-            g_xmp.get_frame_info(ctx_, &fi);
+            if (g_xmp.play_frame(ctx_.get()) != 0) break;
+            g_xmp.get_frame_info(ctx_.get(), &fi);
             if (fi.loop_count > 0) {
                 // The point lies in the song's last moments: play the last pattern from its start,
                 // rather than wrap round to the restart point.
-                g_xmp.seek_time(ctx_, ms);
+                g_xmp.seek_time(ctx_.get(), ms);
                 break;
             }
             if (fi.time >= ms) break;
         }
-        g_xmp.play_buffer(ctx_, nullptr, 0, 0);
+        g_xmp.play_buffer(ctx_.get(), nullptr, 0, 0);
     }
     int positionMs() const override {
         // The library reports the new place only once it has rendered from there.
@@ -119,14 +123,14 @@ public:
         // At the end the library has already wrapped to the song's restart point.
         if (ended_) return length_;
         xmp_frame_info fi{};
-        g_xmp.get_frame_info(ctx_, &fi);
+        g_xmp.get_frame_info(ctx_.get(), &fi);
         return fi.time;
     }
     int lengthMs() const override { return length_; }
     int length() const { return length_; }
 
 private:
-    xmp_context ctx_;
+    UniqueContext ctx_;
     int length_ = 0;
     int seekedTo_ = -1;
     bool ended_ = false;
@@ -141,18 +145,14 @@ bool bindModuleLibrary() {
 
 namespace {
 
-// Takes a context with a module loaded into it, or frees it.
-std::unique_ptr<Decoder> started(xmp_context ctx, int loaded) {
-    if (loaded != 0) {
-        g_xmp.free_context(ctx);
+// Takes a context with a module loaded into it (`loaded` is the load's answer), or frees it.
+std::unique_ptr<Decoder> started(UniqueContext ctx, int loaded) {
+    if (loaded != 0) return nullptr;
+    if (g_xmp.start_player(ctx.get(), kSampleRate, 0) != 0) {
+        g_xmp.release_module(ctx.get());
         return nullptr;
     }
-    if (g_xmp.start_player(ctx, kSampleRate, 0) != 0) {
-        g_xmp.release_module(ctx);
-        g_xmp.free_context(ctx);
-        return nullptr;
-    }
-    auto decoder = std::make_unique<ModuleDecoder>(ctx);
+    auto decoder = std::make_unique<ModuleDecoder>(std::move(ctx));
     if (decoder->length() <= 0) return nullptr;
     return decoder;
 }
@@ -164,9 +164,10 @@ constexpr LONGLONG kLargestModule = 128 << 20;
 
 std::unique_ptr<Decoder> openModule(const char* path) {
     if (!bindModuleLibrary()) return nullptr;
-    xmp_context ctx = g_xmp.create_context();
+    UniqueContext ctx(g_xmp.create_context());
     if (!ctx) return nullptr;
-    return started(ctx, g_xmp.load_module(ctx, path));
+    const int loaded = g_xmp.load_module(ctx.get(), path);
+    return started(std::move(ctx), loaded);
 }
 
 std::unique_ptr<Decoder> openModule(orvel::win32::UniqueFile file) {
@@ -177,10 +178,11 @@ std::unique_ptr<Decoder> openModule(orvel::win32::UniqueFile file) {
     DWORD got = 0;
     if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return nullptr;
     file.reset();
-    xmp_context ctx = g_xmp.create_context();
+    UniqueContext ctx(g_xmp.create_context());
     if (!ctx) return nullptr;
     // The library copies what it keeps: the bytes may go once it has loaded.
-    return started(ctx, g_xmp.load_module_from_memory(ctx, bytes.data(), static_cast<long>(got)));
+    const int loaded = g_xmp.load_module_from_memory(ctx.get(), bytes.data(), static_cast<long>(got));
+    return started(std::move(ctx), loaded);
 }
 
 }  // namespace dralvex

@@ -62,39 +62,49 @@ BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
     return TRUE;
 }
 
+// A C run-time descriptor: the library reads through it but does not own it.
+struct CrtFileTraits {
+    using type = int;
+    static int invalid() noexcept { return -1; }
+    static void close(int fd) noexcept { _close(fd); }
+};
+using UniqueCrtFile = orvel::win32::UniqueHandle<CrtFileTraits>;
+
+void closeMpeg(mpg123_handle* mh) noexcept {
+    g_mpg.close(mh);
+    g_mpg.destroy(mh);
+}
+using UniqueMpeg = orvel::win32::UniqueNullable<mpg123_handle*, closeMpeg>;
+
 class MpegDecoder final : public Decoder {
 public:
-    MpegDecoder(mpg123_handle* mh, int fd, long frames) : mh_(mh), fd_(fd), frames_(frames) {}
-    ~MpegDecoder() override {
-        g_mpg.close(mh_);
-        g_mpg.destroy(mh_);
-        _close(fd_);  // the library reads through it but does not own it
-    }
-    MpegDecoder(const MpegDecoder&) = delete;
-    MpegDecoder& operator=(const MpegDecoder&) = delete;
+    MpegDecoder(UniqueCrtFile fd, UniqueMpeg mh, long frames)
+        : fd_(std::move(fd)), mh_(std::move(mh)), frames_(frames) {}
 
     int render(int16_t* out, int frames) override {
         const size_t want = size_t(frames) * kChannels * sizeof(int16_t);
         size_t have = 0;
         while (have < want) {
             size_t done = 0;
-            int rc = g_mpg.read(mh_, reinterpret_cast<unsigned char*>(out) + have, want - have, &done);
+            int rc = g_mpg.read(mh_.get(), reinterpret_cast<unsigned char*>(out) + have, want - have, &done);
             have += done;
             if (rc == MPG123_NEW_FORMAT) continue;    // the output format is fixed, so nothing to redo
             if (rc != MPG123_OK || done == 0) break;  // the end, or a stream too broken to go on
         }
         return static_cast<int>(have / (kChannels * sizeof(int16_t)));
     }
-    void seek(int ms) override { g_mpg.seek(mh_, static_cast<off_t>(int64_t{ms} * kSampleRate / 1000), SEEK_SET); }
+    void seek(int ms) override {
+        g_mpg.seek(mh_.get(), static_cast<off_t>(int64_t{ms} * kSampleRate / 1000), SEEK_SET);
+    }
     int positionMs() const override {
-        off_t at = g_mpg.tell(mh_);
+        off_t at = g_mpg.tell(mh_.get());
         return at <= 0 ? 0 : static_cast<int>(int64_t{at} * 1000 / kSampleRate);
     }
     int lengthMs() const override { return static_cast<int>(int64_t{frames_} * 1000 / kSampleRate); }
 
 private:
-    mpg123_handle* mh_;
-    int fd_;
+    UniqueCrtFile fd_;
+    UniqueMpeg mh_;  // reads through fd_: declared after it, so closed before it
     long frames_;
 };
 
@@ -108,29 +118,22 @@ bool bindMpegLibrary() {
 std::unique_ptr<Decoder> openMpegAudio(orvel::win32::UniqueFile file) {
     if (!bindMpegLibrary()) return nullptr;
     // The library reads through a C run-time descriptor, which from here on owns the handle.
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
-    if (fd < 0) return nullptr;
+    UniqueCrtFile fd(_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY));
+    if (!fd) return nullptr;
     file.release();
-    mpg123_handle* mh = g_mpg.create(nullptr, nullptr);
-    if (!mh) {
-        _close(fd);
-        return nullptr;
-    }
+    UniqueMpeg mh(g_mpg.create(nullptr, nullptr));
+    if (!mh) return nullptr;
     long rate = 0;
     int channels = 0, encoding = 0;
-    bool ok = g_mpg.param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0) == MPG123_OK &&
-              g_mpg.param(mh, MPG123_FORCE_RATE, kSampleRate, 0) == MPG123_OK && g_mpg.format_none(mh) == MPG123_OK &&
-              g_mpg.format(mh, kSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK &&
-              g_mpg.open_fd(mh, fd) == MPG123_OK && g_mpg.getformat(mh, &rate, &channels, &encoding) == MPG123_OK &&
-              g_mpg.scan(mh) == MPG123_OK;
-    off_t frames = ok ? g_mpg.length(mh) : 0;
-    if (!ok || frames <= 0 || rate != kSampleRate || channels != kChannels) {
-        g_mpg.close(mh);
-        g_mpg.destroy(mh);
-        _close(fd);
-        return nullptr;
-    }
-    return std::make_unique<MpegDecoder>(mh, fd, static_cast<long>(frames));
+    bool ok = g_mpg.param(mh.get(), MPG123_ADD_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0) == MPG123_OK &&
+              g_mpg.param(mh.get(), MPG123_FORCE_RATE, kSampleRate, 0) == MPG123_OK &&
+              g_mpg.format_none(mh.get()) == MPG123_OK &&
+              g_mpg.format(mh.get(), kSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK &&
+              g_mpg.open_fd(mh.get(), fd.get()) == MPG123_OK &&
+              g_mpg.getformat(mh.get(), &rate, &channels, &encoding) == MPG123_OK && g_mpg.scan(mh.get()) == MPG123_OK;
+    off_t frames = ok ? g_mpg.length(mh.get()) : 0;
+    if (!ok || frames <= 0 || rate != kSampleRate || channels != kChannels) return nullptr;
+    return std::make_unique<MpegDecoder>(std::move(fd), std::move(mh), static_cast<long>(frames));
 }
 
 }  // namespace dralvex

@@ -11,9 +11,6 @@
 namespace dralvex {
 namespace {
 
-// A damaged stream may report a gap at every read: past this many in a row it is given up.
-constexpr int kMostHolesInARow = 64;
-
 size_t readCallback(void* to, size_t size, size_t count, void* source) {
     if (size == 0) return 0;
     return static_cast<FileSource*>(source)->read(to, size * count) / size;
@@ -23,19 +20,21 @@ int seekCallback(void* source, ogg_int64_t offset, int whence) {
 }
 long tellCallback(void* source) { return static_cast<long>(static_cast<FileSource*>(source)->tell()); }
 
+// The stream is a member of the decoder; owning its address records that it was opened.
+void clearVorbis(OggVorbis_File* vf) noexcept { ov_clear(vf); }
+using OpenedVorbisFile = orvel::win32::UniqueNullable<OggVorbis_File*, clearVorbis>;
+
 class VorbisDecoder final : public Decoder {
 public:
     explicit VorbisDecoder(orvel::win32::UniqueFile file) : file_(std::move(file)) {}
-    ~VorbisDecoder() override {
-        if (open_) ov_clear(&vf_);
-    }
+    // The library holds the addresses of vf_ and file_: the decoder never moves.
     VorbisDecoder(const VorbisDecoder&) = delete;
     VorbisDecoder& operator=(const VorbisDecoder&) = delete;
 
     bool open() {
         const ov_callbacks callbacks{readCallback, seekCallback, nullptr, tellCallback};
         if (ov_open_callbacks(&file_, &vf_, nullptr, 0, callbacks) != 0) return false;
-        open_ = true;
+        opened_.reset(&vf_);
         const vorbis_info* info = ov_info(&vf_, 0);
         ogg_int64_t total = ov_pcm_total(&vf_, -1);
         if (!info || info->rate <= 0 || info->channels <= 0 || total <= 0) return false;
@@ -45,47 +44,8 @@ public:
     }
 
     int render(int16_t* out, int frames) override {
-        int have = 0, holes = 0;
-        while (have < frames) {
-            const vorbis_info* info = ov_info(&vf_, -1);
-            int channels = info ? info->channels : 0;
-            long got = 0;
-            int link = 0;
-            int16_t* at = out + have * kChannels;
-            int room = frames - have;
-            if (channels == kChannels) {
-                got = ov_read(&vf_, reinterpret_cast<char*>(at), room * 4, 0, 2, 1, &link);
-                if (got > 0) got /= 4;
-            } else if (channels == 1) {
-                got = ov_read(&vf_, reinterpret_cast<char*>(at + room), room * 2, 0, 2, 1, &link);
-                if (got > 0) {
-                    got /= 2;
-                    // Gathered at the far end of the free room, widened towards its start.
-                    std::copy_n(at + room, got, at + got);
-                    monoToStereoInPlace(at, static_cast<int>(got));
-                }
-            } else if (channels > 2) {
-                // Surround: left is the first channel, right the third where the middle one is the
-                // centre (3, 5 and more channels in Vorbis order), else the second.
-                scratch_.resize(size_t(room) * channels);
-                got = ov_read(&vf_, reinterpret_cast<char*>(scratch_.data()), room * channels * 2, 0, 2, 1, &link);
-                if (got > 0) {
-                    got /= 2 * channels;
-                    int right = channels == 3 || channels >= 5 ? 2 : 1;
-                    for (long i = 0; i < got; ++i) {
-                        at[2 * i] = scratch_[size_t(i) * channels];
-                        at[2 * i + 1] = scratch_[size_t(i) * channels + right];
-                    }
-                }
-            } else {
-                break;
-            }
-            if (got == OV_HOLE && ++holes < kMostHolesInARow) continue;
-            if (got <= 0) break;  // the end, or damage the library cannot read past
-            holes = 0;
-            have += static_cast<int>(got);
-        }
-        return have;
+        return readAcrossHoles(frames, OV_HOLE,
+                               [&](int have) { return readSome(out + have * kChannels, frames - have); });
     }
     void seek(int ms) override { ov_pcm_seek(&vf_, int64_t{ms} * rate_ / 1000); }
     int positionMs() const override {
@@ -96,9 +56,43 @@ public:
     int sampleRate() const override { return rate_; }
 
 private:
+    // Up to `room` frames into `at` as stereo; the library's answer otherwise (OV_HOLE, 0, < 0).
+    long readSome(int16_t* at, int room) {
+        const vorbis_info* info = ov_info(&vf_, -1);
+        int channels = info ? info->channels : 0;
+        long got = 0;
+        int link = 0;
+        if (channels == kChannels) {
+            got = ov_read(&vf_, reinterpret_cast<char*>(at), room * 4, 0, 2, 1, &link);
+            if (got > 0) got /= 4;
+        } else if (channels == 1) {
+            got = ov_read(&vf_, reinterpret_cast<char*>(at + room), room * 2, 0, 2, 1, &link);
+            if (got > 0) {
+                got /= 2;
+                // Gathered at the far end of the free room, widened towards its start.
+                std::copy_n(at + room, got, at + got);
+                monoToStereoInPlace(at, static_cast<int>(got));
+            }
+        } else if (channels > 2) {
+            // Surround: left is the first channel, right the third where the middle one is the
+            // centre (3, 5 and more channels in Vorbis order), else the second.
+            scratch_.resize(size_t(room) * channels);
+            got = ov_read(&vf_, reinterpret_cast<char*>(scratch_.data()), room * channels * 2, 0, 2, 1, &link);
+            if (got > 0) {
+                got /= 2 * channels;
+                int right = channels == 3 || channels >= 5 ? 2 : 1;
+                for (long i = 0; i < got; ++i) {
+                    at[2 * i] = scratch_[size_t(i) * channels];
+                    at[2 * i + 1] = scratch_[size_t(i) * channels + right];
+                }
+            }
+        }
+        return got;  // no channels at all: 0, the end
+    }
+
     FileSource file_;
     OggVorbis_File vf_{};
-    bool open_ = false;
+    OpenedVorbisFile opened_;  // declared after vf_ and file_, so cleared before they go
     int rate_ = 0;
     int length_ = 0;
     std::vector<int16_t> scratch_;
@@ -116,9 +110,7 @@ void monoToStereoInPlace(int16_t* out, int frames) {
 }
 
 std::unique_ptr<Decoder> openVorbis(orvel::win32::UniqueFile file) {
-    auto decoder = std::make_unique<VorbisDecoder>(std::move(file));
-    if (!decoder->open()) return nullptr;
-    return decoder;
+    return openedOrNull<VorbisDecoder>(std::move(file));
 }
 
 }  // namespace dralvex
