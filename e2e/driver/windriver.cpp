@@ -307,14 +307,8 @@ std::string shownIcon(HWND control) {
     GetWindowRect(control, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return "none";
-    struct ScreenDc {  // a window DC is released, not deleted, so it has no alias of the handle template
-        HDC dc = GetDC(nullptr);
-        ScreenDc() = default;
-        ScreenDc(const ScreenDc&) = delete;
-        ScreenDc& operator=(const ScreenDc&) = delete;
-        ~ScreenDc() { ReleaseDC(nullptr, dc); }
-    } screenDc;
-    HDC screen = screenDc.dc;
+    const orvel::win32::UniqueScreenDc screenDc(GetDC(nullptr));
+    HDC screen = screenDc.get();
     std::string best = "other";
     for (int attempt = 0; attempt < 30 && best == "other"; ++attempt, Sleep(100)) {
         const std::vector<DWORD> shown = pixelsOf(screen, r.left, r.top, w, h);
@@ -393,46 +387,6 @@ int printResources(const std::string& file) {
     return kDone;
 }
 
-void usage() {
-    std::puts(
-        "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
-        "                  [--timeout MS] [--dpi-aware] [ARGS]\n"
-        "  wait                 wait until the window exists\n"
-        "  gone                 wait until it no longer exists\n"
-        "  text                 print its text (or the control's)\n"
-        "  children             print every child: id, class, rectangle, text\n"
-        "  rect                 print window and client rectangles (screen, client size)\n"
-        "  msgbox BUTTON        print a message box's text, then press ok|cancel|yes|no|...\n"
-        "  box BUTTON           print a message box's buttons, icon and text, then press BUTTON\n"
-        "  ownedbox BUTTON      wait for a message box owned by the window, print its text, press BUTTON\n"
-        "  resources FILE       print a program's icon 101 size, manifest size and file version\n"
-        "  key KEY...           post key down/up of each key (a letter or a virtual-key number)\n"
-        "  click [X Y]          post a left click at X,Y of the target (default: its centre)\n"
-        "  button               press a button control (BM_CLICK)\n"
-        "  post                 press a button control by a posted click: returns at once, even when\n"
-        "                       the press opens a modal box\n"
-        "  close                post WM_CLOSE\n"
-        "  tooltips             print every tooltip of the window's thread: control id, text\n"
-        "  items                print a list box's selected row and its rows\n"
-        "  combo                print a combo box's selected index and that item's text\n"
-        "  settext TEXT         set the target's text (WM_SETTEXT)\n"
-        "  scroll N             move a scroll bar control to N as its user would (thumb let go at N)\n"
-        "  scrollpos            print a scroll bar control's position\n"
-        "  dblclick [X Y]       post a left double-click at X,Y of the target (default: its centre)\n"
-        "  count                print how many visible top-level windows match\n"
-        "  waittext TEXT        wait until the target's text is TEXT (it may show only a moment)\n"
-        "  send MSG WPARAM LPARAM  send a message (numbers) and print its result\n"
-        "  drop FILE...         post WM_DROPFILES with the files, as a drag from the desktop would\n"
-        "  appcommand N         send WM_APPCOMMAND with command N, as a media key would\n"
-        "  trayicon ID          ask the notification area whether the window's icon ID exists\n"
-        "  traymenu MSG [KEY...]  post the icon's callback (MSG a mouse message number), then keys to\n"
-        "                       the menu it opens\n"
-        "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n"
-        "  monkey SEED ACTIONS PAUSE_MS EXE SAVE_FOLDER FILE...  seeded random actions on the player\n"
-        "                       window (EXE \"-\": no second starts); fails when it stops answering\n"
-        "  sound FILE.wav       play a WAV file to its end\n");
-}
-
 bool parse(int argc, char** argv, Options& o) {
     if (argc < 2) return false;
     o.command = argv[1];
@@ -465,10 +419,8 @@ namespace orvel::driver {
 int dropFiles(HWND w, const std::vector<std::string>& files) {
     std::wstring names;
     for (const auto& f : files) {
-        const int n = MultiByteToWideChar(CP_UTF8, 0, f.c_str(), -1, nullptr, 0);
-        std::wstring wide(static_cast<size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, f.c_str(), -1, wide.data(), n);
-        names += wide;  // with its NUL
+        names += widen(f);
+        names += L'\0';
     }
     names += L'\0';
     std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
@@ -487,6 +439,303 @@ int dropFiles(HWND w, const std::vector<std::string>& files) {
 }
 
 }  // namespace orvel::driver
+
+namespace {
+
+// The windows a command acts on: the top-level window the options name and the control in it
+// (the window itself when no control is named).
+struct Found {
+    HWND top = nullptr;
+    HWND w = nullptr;
+};
+
+// Commands on the desktop or on files need no window; the others wait for theirs first.
+enum class Needs { Nothing, Window };
+
+struct Command {
+    const char* name;
+    const char* help;  // its lines in the usage text
+    Needs needs;
+    int (*run)(const Options& o, const Found& f);
+};
+
+int answerBox(const Options& o, HWND box, bool withIcon) {
+    if (o.rest.empty()) return kUsage;
+    if (withIcon) printBox(box);
+    else std::printf("%s\n", messageText(box).c_str());
+    std::fflush(stdout);
+    const int id = buttonId(o.rest[0]);
+    HWND button = GetDlgItem(box, id);
+    if (!button) return kNotFound;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return kDone;
+}
+
+int printText(const Options&, const Found& f) {
+    std::printf("%s\n", windowText(f.w).c_str());
+    return kDone;
+}
+
+int click(const Options& o, const Found& f, bool twice) {
+    const LPARAM at = clickPoint(f.w, o);
+    PostMessageA(f.w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(f.w, WM_LBUTTONUP, 0, at);
+    if (twice) {
+        PostMessageA(f.w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        PostMessageA(f.w, WM_LBUTTONUP, 0, at);
+    }
+    return kDone;
+}
+
+const Command kCommands[] = {
+    {"wait", "  wait                 wait until the window exists\n", Needs::Window, printText},
+    {"gone", "  gone                 wait until it no longer exists\n", Needs::Nothing,
+     [](const Options& o, const Found&) -> int {
+         const DWORD start = GetTickCount();
+         while (findTop(o)) {
+             if (GetTickCount() - start >= o.timeoutMs) return kTimedOut;
+             Sleep(50);
+         }
+         return kDone;
+     }},
+    {"text", "  text                 print its text (or the control's)\n", Needs::Window, printText},
+    {"children", "  children             print every child: id, class, rectangle, text\n", Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         EnumChildWindows(f.w, printChild, 0);
+         return kDone;
+     }},
+    {"rect", "  rect                 print window and client rectangles (screen, client size)\n", Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         RECT r{}, c{};
+         GetWindowRect(f.w, &r);
+         GetClientRect(f.w, &c);
+         std::printf("window=%ld,%ld,%ld,%ld client=%ld,%ld style=0x%08lx exstyle=0x%08lx\n", r.left, r.top,
+                     r.right - r.left, r.bottom - r.top, c.right, c.bottom,
+                     static_cast<unsigned long>(GetWindowLongPtrA(f.w, GWL_STYLE)),
+                     static_cast<unsigned long>(GetWindowLongPtrA(f.w, GWL_EXSTYLE)));
+         return kDone;
+     }},
+    {"msgbox", "  msgbox BUTTON        print a message box's text, then press ok|cancel|yes|no|...\n", Needs::Window,
+     [](const Options& o, const Found& f) -> int { return answerBox(o, f.w, false); }},
+    {"box", "  box BUTTON           print a message box's buttons, icon and text, then press BUTTON\n", Needs::Window,
+     [](const Options& o, const Found& f) -> int { return answerBox(o, f.w, true); }},
+    {"ownedbox", "  ownedbox BUTTON      wait for a message box owned by the window, print its text, press BUTTON\n",
+     Needs::Nothing,
+     [](const Options& o, const Found&) -> int {
+         if (o.rest.empty() || o.caption.empty()) return kUsage;
+         HWND box = waitOwnedBox(o);
+         return box ? answerBox(o, box, false) : kNotFound;
+     }},
+    {"resources", "  resources FILE       print a program's icon 101 size, manifest size and file version\n",
+     Needs::Nothing,
+     [](const Options& o, const Found&) -> int { return o.rest.empty() ? kUsage : printResources(o.rest[0]); }},
+    {"key", "  key KEY...           post key down/up of each key (a letter or a virtual-key number)\n", Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         for (const auto& k : o.rest) {
+             const auto vk = static_cast<WPARAM>(virtualKey(k));
+             const UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
+             PostMessageA(f.w, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
+             if (vk >= 'A' && vk <= 'Z')
+                 PostMessageA(f.w, WM_CHAR, vk + ('a' - 'A'), static_cast<LPARAM>(1 | (scan << 16)));
+             PostMessageA(f.w, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+             Sleep(100);
+         }
+         return kDone;
+     }},
+    {"click", "  click [X Y]          post a left click at X,Y of the target (default: its centre)\n", Needs::Window,
+     [](const Options& o, const Found& f) -> int { return click(o, f, false); }},
+    {"button", "  button               press a button control (BM_CLICK)\n", Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         SendMessageA(f.w, BM_CLICK, 0, 0);
+         return kDone;
+     }},
+    {"post",
+     "  post                 press a button control by a posted click: returns at once, even when\n"
+     "                       the press opens a modal box\n",
+     Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         PostMessageW(GetParent(f.w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(f.w), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(f.w));
+         return kDone;
+     }},
+    {"close", "  close                post WM_CLOSE\n", Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         PostMessageA(f.w, WM_CLOSE, 0, 0);
+         return kDone;
+     }},
+    {"tooltips", "  tooltips             print every tooltip of the window's thread: control id, text\n", Needs::Window,
+     [](const Options&, const Found& f) -> int { return printTooltips(f.top); }},
+    {"items", "  items                print a list box's selected row and its rows\n", Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         const auto count = static_cast<int>(SendMessageA(f.w, LB_GETCOUNT, 0, 0));
+         std::printf("selected=%d count=%d\n", static_cast<int>(SendMessageA(f.w, LB_GETCURSEL, 0, 0)), count);
+         for (int i = 0; i < count; ++i) {
+             // The wide form: Wine hands the narrow one across processes cut after one character.
+             const auto n = SendMessageW(f.w, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+             std::wstring row(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
+             SendMessageW(f.w, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
+             std::printf("row %d %s\n", i, narrow(orvel::win32::untilNul(row)).c_str());
+         }
+         return kDone;
+     }},
+    {"combo", "  combo                print a combo box's selected index and that item's text\n", Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         const auto sel = static_cast<int>(SendMessageW(f.w, CB_GETCURSEL, 0, 0));
+         std::wstring item;
+         if (sel >= 0) {
+             const auto n = SendMessageW(f.w, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0);
+             item.assign(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
+             SendMessageW(f.w, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
+         }
+         std::printf("selected=%d %s\n", sel, narrow(orvel::win32::untilNul(item)).c_str());
+         return kDone;
+     }},
+    {"settext", "  settext TEXT         set the target's text (WM_SETTEXT)\n", Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.empty()) return kUsage;
+         SendMessageW(f.w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(o.rest[0]).c_str()));
+         return kDone;
+     }},
+    {"scroll", "  scroll N             move a scroll bar control to N as its user would (thumb let go at N)\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.empty()) return kUsage;
+         const int pos = std::atoi(o.rest[0].c_str());
+         HWND parent = GetParent(f.w);
+         const auto bar = reinterpret_cast<LPARAM>(f.w);
+         SendMessageA(parent, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), bar);
+         SendMessageA(parent, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), bar);
+         SendMessageA(parent, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), bar);
+         return kDone;
+     }},
+    {"scrollpos", "  scrollpos            print a scroll bar control's position\n", Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         std::printf("%d\n", GetScrollPos(f.w, SB_CTL));
+         return kDone;
+     }},
+    {"dblclick", "  dblclick [X Y]       post a left double-click at X,Y of the target (default: its centre)\n",
+     Needs::Window, [](const Options& o, const Found& f) -> int { return click(o, f, true); }},
+    {"count", "  count                print how many visible top-level windows match\n", Needs::Nothing,
+     [](const Options& o, const Found&) -> int {
+         CountTop c{&o};
+         EnumWindows(countTop, reinterpret_cast<LPARAM>(&c));
+         std::printf("%d\n", c.n);
+         return kDone;
+     }},
+    {"waittext", "  waittext TEXT        wait until the target's text is TEXT (it may show only a moment)\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.empty()) return kUsage;
+         const DWORD start = GetTickCount();
+         while (windowText(f.w) != o.rest[0]) {
+             if (GetTickCount() - start >= o.timeoutMs) {
+                 std::printf("%s\n", windowText(f.w).c_str());
+                 return kTimedOut;
+             }
+             Sleep(20);
+         }
+         return kDone;
+     }},
+    {"send", "  send MSG WPARAM LPARAM  send a message (numbers) and print its result\n", Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.size() < 3) return kUsage;
+         const auto number = [](const std::string& t) { return std::strtoll(t.c_str(), nullptr, 0); };
+         DWORD_PTR result = 0;
+         SendMessageTimeoutW(f.w, static_cast<UINT>(number(o.rest[0])), static_cast<WPARAM>(number(o.rest[1])),
+                             static_cast<LPARAM>(number(o.rest[2])), SMTO_NORMAL, o.timeoutMs, &result);
+         std::printf("%lld\n", static_cast<long long>(result));
+         return kDone;
+     }},
+    {"drop", "  drop FILE...         post WM_DROPFILES with the files, as a drag from the desktop would\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         return o.rest.empty() ? kUsage : orvel::driver::dropFiles(f.w, o.rest);
+     }},
+    {"appcommand", "  appcommand N         send WM_APPCOMMAND with command N, as a media key would\n", Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.empty()) return kUsage;
+         const auto command = static_cast<WORD>(std::atoi(o.rest[0].c_str()));
+         std::printf("%d\n", static_cast<int>(SendMessageW(f.w, WM_APPCOMMAND, reinterpret_cast<WPARAM>(f.w),
+                                                           MAKELPARAM(0, command))));
+         return kDone;
+     }},
+    {"trayicon", "  trayicon ID          ask the notification area whether the window's icon ID exists\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.empty()) return kUsage;
+         NOTIFYICONDATAW data{};
+         data.cbSize = sizeof data;
+         data.hWnd = f.w;
+         data.uID = static_cast<UINT>(std::atoi(o.rest[0].c_str()));
+         // Changing nothing succeeds only for an icon that exists.
+         const bool exists = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+         std::printf("%s\n", exists ? "present" : "absent");
+         return exists ? kDone : kNotFound;
+     }},
+    {"traymenu",
+     "  traymenu MSG [KEY...]  post the icon's callback (MSG a mouse message number), then keys to\n"
+     "                       the menu it opens\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.empty()) return kUsage;
+         PostMessageW(f.w, WM_APP + 1, 1, std::atoi(o.rest[0].c_str()));
+         HWND menu = nullptr;
+         const DWORD start = GetTickCount();
+         while (!menu && GetTickCount() - start < o.timeoutMs) {
+             EnumWindows(findMenu, reinterpret_cast<LPARAM>(&menu));
+             if (!menu) Sleep(50);
+         }
+         if (!menu) return kNotFound;
+         std::puts("menu");
+         for (size_t i = 1; i < o.rest.size(); ++i) {
+             PostMessageW(menu, WM_KEYDOWN, static_cast<WPARAM>(virtualKey(o.rest[i])), 1);
+             PostMessageW(menu, WM_KEYUP, static_cast<WPARAM>(virtualKey(o.rest[i])), 1 | (3u << 30));
+             Sleep(100);
+         }
+         return kDone;
+     }},
+    {"run", "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n", Needs::Nothing,
+     [](const Options& o, const Found&) -> int { return runProgram(o); }},
+    {"monkey",
+     "  monkey SEED ACTIONS PAUSE_MS EXE SAVE_FOLDER FILE...  seeded random actions on the player\n"
+     "                       window (EXE \"-\": no second starts); fails when it stops answering\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.size() < 6) return kUsage;
+         orvel::driver::MonkeyOptions m;
+         m.seed = static_cast<unsigned>(std::strtoul(o.rest[0].c_str(), nullptr, 10));
+         m.actions = std::atol(o.rest[1].c_str());
+         m.pauseMs = static_cast<DWORD>(std::strtoul(o.rest[2].c_str(), nullptr, 10));
+         m.exe = o.rest[3] == "-" ? std::string() : o.rest[3];
+         m.saveFolder = o.rest[4];
+         m.files.assign(o.rest.begin() + 5, o.rest.end());
+         return orvel::driver::runMonkey(f.top, m);
+     }},
+    // Proves the audio path: plays a WAV file to its end.
+    {"sound", "  sound FILE.wav       play a WAV file to its end\n", Needs::Nothing,
+     [](const Options& o, const Found&) -> int {
+         if (o.rest.empty()) return kUsage;
+         return PlaySoundW(widen(o.rest[0]).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? kDone
+                                                                                                       : kNotFound;
+     }},
+};
+
+void usage() {
+    std::fputs(
+        "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
+        "                  [--timeout MS] [--dpi-aware] [ARGS]\n",
+        stdout);
+    for (const Command& c : kCommands) std::fputs(c.help, stdout);
+    std::fputs("\n", stdout);
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+}  // namespace
 
 int main() {
     int argc = 0;
@@ -507,200 +756,26 @@ int main() {
                 reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDPIAware"))))
             setAware();
     }
-    if (o.command == "run") return runProgram(o);
-    if (o.command == "resources") return o.rest.empty() ? kUsage : printResources(o.rest[0]);
-    if (o.command == "sound") {  // proves the audio path: plays a WAV file to its end
-        if (o.rest.empty()) return kUsage;
-        return PlaySoundW(widen(o.rest[0]).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? kDone
-                                                                                                      : kNotFound;
+    const Command* command = findCommand(o.command);
+    Found f;
+    // An unknown command still looks for its window first, so a missing window is reported as such.
+    if (!command || command->needs == Needs::Window) {
+        f.top = waitTop(o);
+        if (!f.top) {
+            std::printf("no window caption=\"%s\" class=\"%s\"\n", o.caption.c_str(), o.className.c_str());
+            return kNotFound;
+        }
+        f.w = target(f.top, o);
+        if (!f.w) {
+            std::printf("no such control\n");
+            return kNotFound;
+        }
     }
-
-    if (o.command == "gone") {
-        const DWORD start = GetTickCount();
-        while (findTop(o)) {
-            if (GetTickCount() - start >= o.timeoutMs) return kTimedOut;
-            Sleep(50);
-        }
-        return kDone;
-    }
-
-    if (o.command == "ownedbox") {
-        if (o.rest.empty() || o.caption.empty()) return kUsage;
-        HWND box = waitOwnedBox(o);
-        if (!box) return kNotFound;
-        std::printf("%s\n", messageText(box).c_str());
-        std::fflush(stdout);
-        const int id = buttonId(o.rest[0]);
-        HWND button = GetDlgItem(box, id);
-        if (!button) return kNotFound;
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-        return kDone;
-    }
-
-    if (o.command == "count") {
-        CountTop c{&o};
-        EnumWindows(countTop, reinterpret_cast<LPARAM>(&c));
-        std::printf("%d\n", c.n);
-        return kDone;
-    }
-
-    HWND top = waitTop(o);
-    if (!top) {
-        std::printf("no window caption=\"%s\" class=\"%s\"\n", o.caption.c_str(), o.className.c_str());
-        return kNotFound;
-    }
-    HWND w = target(top, o);
-    if (!w) {
-        std::printf("no such control\n");
-        return kNotFound;
-    }
-
-    if (o.command == "wait") {
-        std::printf("%s\n", windowText(w).c_str());
-    } else if (o.command == "text") {
-        std::printf("%s\n", windowText(w).c_str());
-    } else if (o.command == "children") {
-        EnumChildWindows(w, printChild, 0);
-    } else if (o.command == "rect") {
-        RECT r{}, c{};
-        GetWindowRect(w, &r);
-        GetClientRect(w, &c);
-        std::printf("window=%ld,%ld,%ld,%ld client=%ld,%ld style=0x%08lx exstyle=0x%08lx\n", r.left, r.top,
-                    r.right - r.left, r.bottom - r.top, c.right, c.bottom,
-                    static_cast<unsigned long>(GetWindowLongPtrA(w, GWL_STYLE)),
-                    static_cast<unsigned long>(GetWindowLongPtrA(w, GWL_EXSTYLE)));
-    } else if (o.command == "msgbox" || o.command == "box") {
-        if (o.rest.empty()) return kUsage;
-        if (o.command == "box") printBox(w);
-        else std::printf("%s\n", messageText(w).c_str());
-        std::fflush(stdout);
-        const int id = buttonId(o.rest[0]);
-        HWND button = GetDlgItem(w, id);
-        if (!button) return kNotFound;
-        PostMessageA(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    } else if (o.command == "key") {
-        for (const auto& k : o.rest) {
-            const auto vk = static_cast<WPARAM>(virtualKey(k));
-            const UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
-            PostMessageA(w, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
-            if (vk >= 'A' && vk <= 'Z')
-                PostMessageA(w, WM_CHAR, vk + ('a' - 'A'), static_cast<LPARAM>(1 | (scan << 16)));
-            PostMessageA(w, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
-            Sleep(100);
-        }
-    } else if (o.command == "click") {
-        const LPARAM at = clickPoint(w, o);
-        PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageA(w, WM_LBUTTONUP, 0, at);
-    } else if (o.command == "button") {
-        SendMessageA(w, BM_CLICK, 0, 0);
-    } else if (o.command == "post") {
-        PostMessageW(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), BN_CLICKED), reinterpret_cast<LPARAM>(w));
-    } else if (o.command == "close") {
-        PostMessageA(w, WM_CLOSE, 0, 0);
-    } else if (o.command == "tooltips") {
-        return printTooltips(top);
-    } else if (o.command == "items") {
-        const auto count = static_cast<int>(SendMessageA(w, LB_GETCOUNT, 0, 0));
-        std::printf("selected=%d count=%d\n", static_cast<int>(SendMessageA(w, LB_GETCURSEL, 0, 0)), count);
-        for (int i = 0; i < count; ++i) {
-            // The wide form: Wine hands the narrow one across processes cut after one character.
-            const auto n = SendMessageW(w, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-            std::wstring row(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
-            SendMessageW(w, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
-            std::printf("row %d %s\n", i, narrow(orvel::win32::untilNul(row)).c_str());
-        }
-    } else if (o.command == "combo") {
-        const auto sel = static_cast<int>(SendMessageW(w, CB_GETCURSEL, 0, 0));
-        std::wstring item;
-        if (sel >= 0) {
-            const auto n = SendMessageW(w, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0);
-            item.assign(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
-            SendMessageW(w, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
-        }
-        std::printf("selected=%d %s\n", sel, narrow(orvel::win32::untilNul(item)).c_str());
-    } else if (o.command == "settext") {
-        if (o.rest.empty()) return kUsage;
-        SendMessageW(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(o.rest[0]).c_str()));
-    } else if (o.command == "scroll") {
-        if (o.rest.empty()) return kUsage;
-        const int pos = std::atoi(o.rest[0].c_str());
-        SendMessageA(GetParent(w), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), reinterpret_cast<LPARAM>(w));
-        SendMessageA(GetParent(w), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(w));
-        SendMessageA(GetParent(w), WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(w));
-    } else if (o.command == "scrollpos") {
-        std::printf("%d\n", GetScrollPos(w, SB_CTL));
-    } else if (o.command == "dblclick") {
-        const LPARAM at = clickPoint(w, o);
-        PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageA(w, WM_LBUTTONUP, 0, at);
-        PostMessageA(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        PostMessageA(w, WM_LBUTTONUP, 0, at);
-    } else if (o.command == "waittext") {
-        if (o.rest.empty()) return kUsage;
-        const DWORD start = GetTickCount();
-        while (windowText(w) != o.rest[0]) {
-            if (GetTickCount() - start >= o.timeoutMs) {
-                std::printf("%s\n", windowText(w).c_str());
-                return kTimedOut;
-            }
-            Sleep(20);
-        }
-    } else if (o.command == "send") {
-        if (o.rest.size() < 3) return kUsage;
-        const auto number = [](const std::string& t) { return std::strtoll(t.c_str(), nullptr, 0); };
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(w, static_cast<UINT>(number(o.rest[0])), static_cast<WPARAM>(number(o.rest[1])),
-                            static_cast<LPARAM>(number(o.rest[2])), SMTO_NORMAL, o.timeoutMs, &result);
-        std::printf("%lld\n", static_cast<long long>(result));
-    } else if (o.command == "drop") {
-        if (o.rest.empty()) return kUsage;
-        return orvel::driver::dropFiles(w, o.rest);
-    } else if (o.command == "monkey") {
-        if (o.rest.size() < 6) return kUsage;
-        orvel::driver::MonkeyOptions m;
-        m.seed = static_cast<unsigned>(std::strtoul(o.rest[0].c_str(), nullptr, 10));
-        m.actions = std::atol(o.rest[1].c_str());
-        m.pauseMs = static_cast<DWORD>(std::strtoul(o.rest[2].c_str(), nullptr, 10));
-        m.exe = o.rest[3] == "-" ? std::string() : o.rest[3];
-        m.saveFolder = o.rest[4];
-        m.files.assign(o.rest.begin() + 5, o.rest.end());
-        return orvel::driver::runMonkey(top, m);
-    } else if (o.command == "appcommand") {
-        if (o.rest.empty()) return kUsage;
-        const auto command = static_cast<WORD>(std::atoi(o.rest[0].c_str()));
-        std::printf("%d\n", static_cast<int>(
-                                SendMessageW(w, WM_APPCOMMAND, reinterpret_cast<WPARAM>(w), MAKELPARAM(0, command))));
-    } else if (o.command == "trayicon") {
-        if (o.rest.empty()) return kUsage;
-        NOTIFYICONDATAW data{};
-        data.cbSize = sizeof data;
-        data.hWnd = w;
-        data.uID = static_cast<UINT>(std::atoi(o.rest[0].c_str()));
-        // Changing nothing succeeds only for an icon that exists.
-        const bool exists = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
-        std::printf("%s\n", exists ? "present" : "absent");
-        return exists ? kDone : kNotFound;
-    } else if (o.command == "traymenu") {
-        if (o.rest.empty()) return kUsage;
-        PostMessageW(w, WM_APP + 1, 1, std::atoi(o.rest[0].c_str()));
-        HWND menu = nullptr;
-        const DWORD start = GetTickCount();
-        while (!menu && GetTickCount() - start < o.timeoutMs) {
-            EnumWindows(findMenu, reinterpret_cast<LPARAM>(&menu));
-            if (!menu) Sleep(50);
-        }
-        if (!menu) return kNotFound;
-        std::puts("menu");
-        for (size_t i = 1; i < o.rest.size(); ++i) {
-            PostMessageW(menu, WM_KEYDOWN, static_cast<WPARAM>(virtualKey(o.rest[i])), 1);
-            PostMessageW(menu, WM_KEYUP, static_cast<WPARAM>(virtualKey(o.rest[i])), 1 | (3u << 30));
-            Sleep(100);
-        }
-    } else {
+    if (!command) {
         usage();
         return kUsage;
     }
+    const int code = command->run(o, f);
     std::fflush(stdout);
-    return kDone;
+    return code;
 }
