@@ -67,6 +67,7 @@ function(orvel_wine_test name script)
   if(NOT ORVEL_HOST)
     return()
   endif()
+  set(fixtures wineprefix ${ORVEL_WINE_BUILT})
   add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -u ${script} ${ARGN}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES
@@ -74,8 +75,23 @@ function(orvel_wine_test name script)
     TIMEOUT 600
     # One prefix and one wineserver per run: the Wine tests take turns.
     RESOURCE_LOCK wineprefix
-    FIXTURES_REQUIRED wineprefix
-    ENVIRONMENT "PYTHONPATH=${ORVEL_SOURCE_DIR}/e2e/harness;ORVEL_E2E_WORK=${ORVEL_E2E_WORK};ORVEL_WIN32_DIR=${ORVEL_WIN32_DIR};ORVEL_WIN64_DIR=${ORVEL_WIN64_DIR};ORVEL_SOURCE_DIR=${ORVEL_SOURCE_DIR}")
+    # The prefix, and this folder's programs in the Windows build (orvel_wine_programs).
+    FIXTURES_REQUIRED "${fixtures}"
+    ENVIRONMENT "${ORVEL_WINE_ENVIRONMENT}")
+endfunction()
+
+# The programs the Wine tests of the calling folder run (host preset only). They come from the
+# win32 build tree, or win64 where this machine cannot execute 32-bit code (the harness chooses
+# when it runs), which the host build cannot make: a fixture test `NAME.built` checks for them
+# and names what is missing, and every orvel_wine_test of the folder requires it.
+function(orvel_wine_programs name)
+  if(NOT ORVEL_HOST)
+    return()
+  endif()
+  add_test(NAME ${name}.built COMMAND ${Python3_EXECUTABLE} -u ${ORVEL_SOURCE_DIR}/e2e/harness/check_built.py ${ARGN})
+  set_tests_properties(${name}.built PROPERTIES
+    FIXTURES_SETUP ${name}.built LABELS e2e TIMEOUT 120 ENVIRONMENT "${ORVEL_WINE_ENVIRONMENT}")
+  set(ORVEL_WINE_BUILT ${name}.built PARENT_SCOPE)
 endfunction()
 
 set(ORVEL_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
@@ -90,4 +106,7 @@ if(ORVEL_HOST)
   set(ORVEL_WIN32_DIR ${ORVEL_SOURCE_DIR}/build/win32 CACHE PATH "Build tree of the win32 preset")
   set(ORVEL_WIN64_DIR ${ORVEL_SOURCE_DIR}/build/win64 CACHE PATH "Build tree of the win64 preset")
   set(ORVEL_E2E_WORK ${CMAKE_BINARY_DIR}/e2e-work CACHE PATH "Wine prefix, displays, sinks and logs of the e2e tests")
+  # What every Wine test and its fixtures are told: the harness, the work folder, both builds.
+  set(ORVEL_WINE_ENVIRONMENT
+      "PYTHONPATH=${ORVEL_SOURCE_DIR}/e2e/harness;ORVEL_E2E_WORK=${ORVEL_E2E_WORK};ORVEL_WIN32_DIR=${ORVEL_WIN32_DIR};ORVEL_WIN64_DIR=${ORVEL_WIN64_DIR};ORVEL_SOURCE_DIR=${ORVEL_SOURCE_DIR}")
 endif()

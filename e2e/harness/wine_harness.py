@@ -46,6 +46,11 @@ def choose_arch() -> str:
     return "win32" if can_run_32bit() else "win64"
 
 
+def built_programs(arch: str) -> Path:
+    """The folder of the chosen build's programs and libraries, side by side as they ship."""
+    return Path(os.environ[f"ORVEL_{arch.upper()}_DIR"]).resolve() / "bin"
+
+
 class TimedOut(RuntimeError):
     pass
 
@@ -57,7 +62,7 @@ class Wine:
         self.name = name
         self.arch = choose_arch()
         self.work = Path(os.environ.get("ORVEL_E2E_WORK", "/tmp/orvel-e2e")).resolve()
-        self.bin = Path(os.environ[f"ORVEL_{self.arch.upper()}_DIR"]).resolve() / "bin"
+        self.bin = built_programs(self.arch)
         self.loader = WINE32 if self.arch == "win32" else WINE64
         self.prefix = self.work / f"prefix-{self.arch}"
         self.home = self.work / "home"
