@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "monkey.hpp"
+#include "win32/command_line.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
@@ -738,15 +739,12 @@ const Command* findCommand(const std::string& name) {
 }  // namespace
 
 int main() {
-    int argc = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::vector<std::string> args;
-    for (int i = 0; wide && i < argc; ++i) args.push_back(narrow(wide[i]));
-    if (wide) LocalFree(wide);
+    for (const std::wstring& a : orvel::win32::commandLine()) args.push_back(narrow(a));
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     Options o;
-    if (!parse(argc, argv.data(), o)) {
+    if (!parse(static_cast<int>(argv.size()), argv.data(), o)) {
         usage();
         return kUsage;
     }

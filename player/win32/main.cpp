@@ -7,6 +7,7 @@
 
 #include "player_window.hpp"
 #include "single_instance.hpp"
+#include "win32/command_line.hpp"
 #include "win32/full_path.hpp"
 #include "win32/wide.hpp"
 
@@ -14,13 +15,10 @@ namespace {
 
 // The arguments in UTF-16, as given: the narrow ones would lose every name outside the code page.
 std::wstring commandLineFile() {
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv) return {};
+    const std::vector<std::wstring> args = orvel::win32::commandLine();
     // "Open with" passes the file quoted; an unquoted path with spaces arrives in pieces.
     std::wstring file;
-    for (int i = 1; i < argc; ++i) file += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
-    LocalFree(argv);
+    for (std::size_t i = 1; i < args.size(); ++i) file += (i > 1 ? L" " : L"") + args[i];
     // Made absolute here, in the folder it was given from: a running player that takes it over
     // has a current folder of its own.
     if (file.empty()) return file;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher.hpp"
+#include "win32/command_line.hpp"
 #include "win32/error_text.hpp"
 #include "win32/module_path.hpp"
 #include "win32/unique_handle.hpp"
@@ -97,11 +98,9 @@ private:
 };
 
 std::vector<std::string> arguments() {
-    int count = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    const std::vector<std::wstring> args = orvel::win32::commandLine();
     std::vector<std::string> out;
-    for (int i = 1; argv && i < count; ++i) out.push_back(narrow(argv[i]));
-    LocalFree(argv);
+    for (std::size_t i = 1; i < args.size(); ++i) out.push_back(narrow(args[i]));
     return out;
 }
 
