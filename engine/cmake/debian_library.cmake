@@ -7,6 +7,16 @@ set(ORVEL_DEB_SOURCE_CACHE ${ORVEL_SOURCE_DIR}/build/deb-src-cache CACHE PATH
     "Where Debian source packages are downloaded once for every build tree")
 find_program(ORVEL_MAKE NAMES make gmake REQUIRED)
 
+# ${src}.debian, the record of the unpacked source, declared on a step of its own: ninja deletes
+# what an interrupted step declared and had made, and the download does not run again, so declared
+# on the long build step a Ctrl-C there lost the record for good. The copy is redone when lost.
+function(orvel_source_record name src)
+  ExternalProject_Add_Step(${name}_build record
+    COMMAND ${CMAKE_COMMAND} -E copy ${src}/.orvel-debian ${src}.debian
+    DEPENDEES download DEPENDERS configure
+    BYPRODUCTS ${src}.debian)
+endfunction()
+
 # orvel_debian_library(NAME PACKAGE pkg CONFIGURE args... MAKE_TARGET t DLL path IMPLIB path
 #                      INCLUDE dir SHIP file.dll LICENSE file PURPOSE "one line")
 # Paths are relative to the unpacked source, where the build runs. LICENSE is the licence text
@@ -37,11 +47,12 @@ function(orvel_debian_library name)
                       CC=${CMAKE_C_COMPILER} "CFLAGS=-O2" "LDFLAGS=-static-libgcc -s" ${D_CONFIGURE}
     BUILD_COMMAND ${ORVEL_MAKE} -j2 ${D_MAKE_TARGET}
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS ${src}/${D_DLL} ${src}/${D_IMPLIB} ${src}.debian
+    BUILD_BYPRODUCTS ${src}/${D_DLL} ${src}/${D_IMPLIB}
     LOG_DOWNLOAD TRUE LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_OUTPUT_ON_FAILURE TRUE)
 
-  # A changed fetch script fetches again: it writes ${src}.debian, which older trees lack.
+  # A changed fetch script fetches again: it writes the record, which older trees lack.
   ExternalProject_Add_StepDependencies(${name}_build download ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/debian_source.cmake)
+  orvel_source_record(${name} ${src})
 
   # The include folder must exist at configure time for the imported target.
   file(MAKE_DIRECTORY ${src}/${D_INCLUDE})
@@ -130,7 +141,7 @@ function(orvel_debian_static_library name)
                         ${D_CONFIGURE}
       BUILD_COMMAND ${ORVEL_MAKE} -j2
       INSTALL_COMMAND ${ORVEL_MAKE} install
-      BUILD_BYPRODUCTS ${libraries} ${src}.debian
+      BUILD_BYPRODUCTS ${libraries}
       LOG_DOWNLOAD TRUE LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_INSTALL TRUE LOG_OUTPUT_ON_FAILURE TRUE)
   else()
     ExternalProject_Add(${name}_build
@@ -143,10 +154,11 @@ function(orvel_debian_static_library name)
                  "-DCMAKE_C_FLAGS_RELEASE=-DNDEBUG" "-DCMAKE_C_FLAGS=${ORVEL_DECODER_CFLAGS}"
                  -DCMAKE_INSTALL_PREFIX=${ORVEL_DECODER_PREFIX} -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF
                  ${D_CMAKE}
-      BUILD_BYPRODUCTS ${libraries} ${src}.debian
+      BUILD_BYPRODUCTS ${libraries}
       LOG_DOWNLOAD TRUE LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_INSTALL TRUE LOG_OUTPUT_ON_FAILURE TRUE)
   endif()
   ExternalProject_Add_StepDependencies(${name}_build download ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/debian_source.cmake)
+  orvel_source_record(${name} ${src})
 
   add_library(orvel_${name} INTERFACE)
   target_link_libraries(orvel_${name} INTERFACE ${libraries})

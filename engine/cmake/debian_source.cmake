@@ -43,4 +43,5 @@ file(STRINGS ${dsc} fields REGEX "^(Source|Version): ")
 get_filename_component(dsc_name ${dsc} NAME)
 list(APPEND fields "Dsc: ${dsc_name}")
 list(JOIN fields "\n" fields)
-file(WRITE ${DEST}.debian "${fields}\n")
+# Kept inside the tree until the record step copies it beside (see debian_library.cmake).
+file(WRITE ${DEST}/.orvel-debian "${fields}\n")
