@@ -11,7 +11,7 @@
 namespace orvel::win32 {
 
 // Rows are indexed from 0; -1 (LB_ERR) answers a question that has no row, such as the
-// selection of a list with none. A single-selection list box is assumed.
+// selection of a list with none. `selection` and `select` take a single-selection list box.
 class ListBox {
 public:
     explicit ListBox(HWND window = nullptr) : window_(window) {}
@@ -38,6 +38,8 @@ public:
         return narrow(w);
     }
     int selection() const { return static_cast<int>(send(LB_GETCURSEL)); }
+    // Whether the row is among those chosen, in a list that allows several.
+    bool isSelected(int row) const { return send(LB_GETSEL, static_cast<WPARAM>(row)) > 0; }
     // -1 selects nothing.
     void select(int row) const { send(LB_SETCURSEL, static_cast<WPARAM>(row)); }
     int topIndex() const { return static_cast<int>(send(LB_GETTOPINDEX)); }

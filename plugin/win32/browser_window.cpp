@@ -13,9 +13,12 @@
 #include "file_system_win.hpp"
 #include "module.hpp"
 #include "win32/error_text.hpp"
+#include "win32/list_box.hpp"
 
 namespace orvel::plugin::win32 {
 namespace {
+
+using orvel::win32::ListBox;
 
 constexpr wchar_t kClassName[] = L"FinchFileListBrowser";
 
@@ -112,10 +115,9 @@ public:
             return outcome;
         }
         outcome.folder = narrow(folder_);
-        const auto count = ::SendMessageW(files_, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i)
-            if (::SendMessageW(files_, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
-                outcome.chosen.push_back(itemText(files_, i));
+        const ListBox files(files_);
+        for (int i = 0, count = files.count(); i < count; ++i)
+            if (files.isSelected(i)) outcome.chosen.push_back(files.text(i));
         return outcome;
     }
 
@@ -215,7 +217,7 @@ private:
     }
 
     void openSelectedFolder() {
-        const auto row = ::SendMessageW(folders_, LB_GETCURSEL, 0, 0);
+        const int row = ListBox(folders_).selection();
         if (row >= 0 && static_cast<size_t>(row) < folderRows_.size()) setFolder(folderRows_[static_cast<size_t>(row)]);
     }
 
@@ -244,7 +246,7 @@ private:
         for (;;) {
             const auto row = ::SendMessageW(drives_, CB_GETCURSEL, 0, 0);
             if (row == CB_ERR) return;
-            const std::wstring drive = itemText(drives_, row, true);
+            const std::wstring drive = comboText(drives_, row);
             if (setFolder(drive)) return;
             const DWORD error = ::GetLastError();
             const std::wstring text =
@@ -280,36 +282,36 @@ private:
 
     void fillFolders() {
         ::SendMessageW(folders_, WM_SETREDRAW, FALSE, 0);
-        ::SendMessageW(folders_, LB_RESETCONTENT, 0, 0);
+        const ListBox folders(folders_);
+        folders.clear();
         folderRows_.clear();
         const FolderRows shown = folderRows(fileSystem_, narrow(folder_));
         for (const FolderRow& row : shown.rows) {
-            ::SendMessageW(folders_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(row.text).c_str()));
+            folders.add(row.text);
             folderRows_.push_back(widen(row.path));
         }
-        ::SendMessageW(folders_, LB_SETCURSEL, static_cast<WPARAM>(shown.current), 0);
+        folders.select(static_cast<int>(shown.current));
         ::SendMessageW(folders_, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(folders_, nullptr, TRUE);
     }
 
     void fillFiles() {
         ::SendMessageW(files_, WM_SETREDRAW, FALSE, 0);
-        ::SendMessageW(files_, LB_RESETCONTENT, 0, 0);
+        const ListBox files(files_);
+        files.clear();
         try {
-            for (const auto& name : folderListing(fileSystem_, narrow(folder_)))
-                ::SendMessageW(files_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(name).c_str()));
+            for (const auto& name : folderListing(fileSystem_, narrow(folder_))) files.add(name);
         } catch (const ScriptError&) {}
         ::SendMessageW(files_, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(files_, nullptr, TRUE);
     }
 
-    static std::string itemText(HWND list, LRESULT row) { return narrow(itemText(list, row, false)); }
-    static std::wstring itemText(HWND list, LRESULT row, bool combo) {
-        const auto n = ::SendMessageW(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    static std::wstring comboText(HWND combo, LRESULT row) {
+        const auto n = ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
         if (n <= 0) return {};
         std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-        const auto got = ::SendMessageW(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(row),
-                                        reinterpret_cast<LPARAM>(text.data()));
+        const auto got =
+            ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
         text.resize(got > 0 ? static_cast<size_t>(got) : 0);
         return text;
     }
