@@ -51,28 +51,28 @@ std::wstring systemPath(const std::wstring& path) {
     return L"\\\\?\\" + full;
 }
 
-std::string WinFileSystem::absolutePathName(const std::string& path) {
+std::string SystemFileSystem::absolutePathName(const std::string& path) {
     std::wstring full = fullPath(path.empty() ? std::wstring(L".") : widen(path));
     // No trailing separator, except the root's own.
     while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
     return narrow(full);
 }
 
-std::string WinFileSystem::fileName(const std::string& path) { return lastComponent(path); }
+std::string SystemFileSystem::fileName(const std::string& path) { return lastComponent(path); }
 
-std::string WinFileSystem::extensionName(const std::string& path) { return extensionOf(path); }
+std::string SystemFileSystem::extensionName(const std::string& path) { return extensionOf(path); }
 
-bool WinFileSystem::fileExists(const std::string& path) {
+bool SystemFileSystem::fileExists(const std::string& path) {
     const DWORD a = attributesOf(path);
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool WinFileSystem::folderExists(const std::string& path) {
+bool SystemFileSystem::folderExists(const std::string& path) {
     const DWORD a = attributesOf(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::vector<FolderEntry> WinFileSystem::listFolder(const std::string& folder) {
+std::vector<FolderEntry> SystemFileSystem::listFolder(const std::string& folder) {
     std::wstring pattern = systemPath(widen(folder));
     if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';

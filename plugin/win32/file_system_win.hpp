@@ -7,7 +7,7 @@
 
 namespace orvel::plugin::win32 {
 
-class WinFileSystem final : public FileSystem {
+class SystemFileSystem final : public FileSystem {
 public:
     std::string absolutePathName(const std::string& path) override;
     std::string fileName(const std::string& path) override;

@@ -184,7 +184,7 @@ private:
                         bool usingReturnData) {
         IDispatch* engine = threadCallbacks();
         HostDispatch host(engine);
-        WinFileSystem fileSystem;
+        SystemFileSystem fileSystem;
         BrowserWindows browser(fileSystem);
         Ports ports;
         ports.callbacks = engine ? &host : nullptr;

@@ -52,7 +52,7 @@ void longPaths() {
 }
 
 void absoluteNames() {
-    WinFileSystem fs;
+    SystemFileSystem fs;
     const struct {
         const char* what;
         std::string in, want;
@@ -72,7 +72,7 @@ void absoluteNames() {
 }
 
 void existence() {
-    WinFileSystem fs;
+    SystemFileSystem fs;
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     // A folder chain beyond MAX_PATH, made through the long-path form, holding one file.
