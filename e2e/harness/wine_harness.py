@@ -107,6 +107,7 @@ class Wine:
                 self._xvfb.kill()
 
     def env(self, **extra: str) -> dict[str, str]:
+        # Wine's own tracing stays off unless ORVEL_WINEDEBUG names channels (+seh, say) to chase a fault.
         env = dict(os.environ)
         env.update(WINEPREFIX=str(self.prefix), WINEDEBUG=os.environ.get("ORVEL_WINEDEBUG", "-all"), HOME=str(self.home),
                    WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8", WINEARCH=self.arch)
