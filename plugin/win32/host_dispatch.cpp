@@ -45,28 +45,16 @@ std::string describe(std::int32_t number) {
     throw ScriptError(hr, describe(hr));
 }
 
-// Owns what the callee put into an EXCEPINFO.
-struct ExceptionInfo {
-    EXCEPINFO info{};
-    ExceptionInfo() = default;
-    ExceptionInfo(const ExceptionInfo&) = delete;
-    ExceptionInfo& operator=(const ExceptionInfo&) = delete;
-    ~ExceptionInfo() {
-        ::SysFreeString(info.bstrSource);
-        ::SysFreeString(info.bstrDescription);
-        ::SysFreeString(info.bstrHelpFile);
-    }
-    [[noreturn]] void raise(HRESULT hr) {
-        if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
-        std::int32_t number = hr;
-        if (info.scode) number = info.scode;
-        else if (info.wCode)
-            number = static_cast<std::int32_t>(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode));
-        std::string description = narrow(info.bstrDescription);
-        if (description.empty()) description = describe(number);
-        throw ScriptError(number, description);
-    }
-};
+// What the callee told in its EXCEPINFO, as the script error it stands for.
+[[noreturn]] void raiseFrom(ExcepInfo& exception, HRESULT hr) {
+    const EXCEPINFO& info = exception.filled();
+    std::int32_t number = hr;
+    if (info.scode) number = info.scode;
+    else if (info.wCode) number = static_cast<std::int32_t>(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode));
+    std::string description = narrow(info.bstrDescription);
+    if (description.empty()) description = describe(number);
+    throw ScriptError(number, description);
+}
 
 VARIANTARG textArg(Bstr& text) {
     VARIANTARG v;
@@ -132,12 +120,12 @@ void HostDispatch::call(EngineMember member, VARIANTARG* args, UINT count, VARIA
     const DISPID id = resolve(member);
     std::reverse(args, args + count);
     DISPPARAMS params{args, nullptr, count, 0};
-    ExceptionInfo exception;
+    ExcepInfo exception;
     UINT argumentError = 0;
     ::SetErrorInfo(0, nullptr);  // so that only this call's error information is read
     const HRESULT hr = engine_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result,
-                                       &exception.info, &argumentError);
-    if (hr == DISP_E_EXCEPTION) exception.raise(hr);
+                                       exception.get(), &argumentError);
+    if (hr == DISP_E_EXCEPTION) raiseFrom(exception, hr);
     if (FAILED(hr)) raise(hr);
 }
 
