@@ -39,11 +39,14 @@ with Wine("monkey") as wine:
                  timeout=120 + actions * 0.5)
     (wine.out / "monkey.out").write_text(r.stdout + "\n--- stderr\n" + r.stderr)
     print(r.stdout, flush=True)
-    check.equal(r.returncode, 0, f"the window answered after every batch of actions (seed {seed})")
-    if not check.that(p.alive(), "the player is alive"):
-        p.proc.wait(10)
-        words = player_output(wine).read_text(errors="replace")[-2000:]
-        print(f"the player ended with exit code {p.proc.returncode:#x}; its last words: {words}", flush=True)
+    answered = check.equal(r.returncode, 0, f"the window answered after every batch of actions (seed {seed})")
+    if not answered or not check.that(p.alive(), "the player is alive"):
+        # After a crash Wine's debugger writes its report (registers, a backtrace) into the
+        # player's output and then ends the process: that takes a while on a loaded machine.
+        code = p.wait_exit(180)
+        words = player_output(wine).read_text(errors="replace")[-6000:]
+        state = "is still running" if code is None else f"ended with exit code {code:#x}"
+        print(f"the player {state}; its last words:\n{words}", flush=True)
         check.done()
 
     selected, rows = p.rows()

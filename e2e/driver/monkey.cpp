@@ -64,6 +64,10 @@ public:
         post(stop, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
         Sleep(2000);
         if (!answers(o_.actions - 1, 1000)) return 1;
+        if (undelivered_ > 0) {
+            std::printf("monkey: %d drops could not be delivered (seed %u)\n", undelivered_, o_.seed);
+            return 1;
+        }
         std::printf(
             "monkey done: %ld actions in %lu ms, %d dialogs (%lu ms), %d second starts (%lu ms); slowest answer %lu "
             "ms\n",
@@ -140,8 +144,9 @@ private:
         if (kind < 90) {
             std::vector<std::string> files;
             for (int n = 1 + pick(3); n > 0; --n) files.push_back(anyFile());
-            dropFiles(top_, files);
-            return "drop " + std::to_string(files.size()) + " files, first " + files[0];
+            const bool delivered = dropFiles(top_, files) == 0;
+            if (!delivered) ++undelivered_;
+            return "drop " + std::to_string(files.size()) + " files, first " + files[0] + (delivered ? "" : " (not delivered)");
         }
         if (kind < 92 && !o_.exe.empty()) {
             const DWORD start = GetTickCount();
@@ -260,6 +265,7 @@ private:
     int dialogs_ = 0;
     int secondStarts_ = 0;
     int saves_ = 0;
+    int undelivered_ = 0;
     DWORD slowest_ = 0;
     DWORD dialogMs_ = 0;
     DWORD secondStartMs_ = 0;

@@ -410,39 +410,6 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-}  // namespace
-
-namespace orvel::driver {
-
-// A drop as the shell makes it: a DROPFILES block followed by the NUL-ended wide names and one
-// more NUL. It is written into the target process, where DragQueryFile reads it: a fixed block's
-// handle is its address.
-int dropFiles(HWND w, const std::vector<std::string>& files) {
-    std::wstring names;
-    for (const auto& f : files) {
-        names += widen(f);
-        names += L'\0';
-    }
-    names += L'\0';
-    std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
-    auto* head = reinterpret_cast<DROPFILES*>(block.data());
-    head->pFiles = sizeof(DROPFILES);
-    head->fWide = TRUE;
-    std::memcpy(block.data() + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    orvel::win32::UniqueKernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
-    if (!process) return kNotFound;
-    void* remote = VirtualAllocEx(process.get(), nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
-    if (!remote || !WriteProcessMemory(process.get(), remote, block.data(), block.size(), nullptr)) return kNotFound;
-    PostMessageW(w, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
-    return kDone;
-}
-
-}  // namespace orvel::driver
-
-namespace {
-
 // The windows a command acts on: the top-level window the options name and the control in it
 // (the window itself when no control is named).
 struct Found {
