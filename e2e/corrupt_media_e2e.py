@@ -46,7 +46,9 @@ with Wine("corrupt-media") as wine:
         selected = p.rows()[0]
         seen.append(selected)
     print("rows selected in turn:", seen, flush=True)
-    check.that(p.alive(), "the player is alive after every broken file")
+    if not check.that(p.alive(), "the player is alive after every broken file"):
+        p.wait_exit(180)  # the debugger's minidump is written before the process ends
+        print(wine.crash_report() or "no crash report", flush=True)
     check.equal(selected, end, "Forward reaches the valid file after the broken ones")
     mark = wine.sink_size()
     check.that(wait_until(lambda: wine.sink_rms(mark) > LOUD, 8), "the valid file at the end plays")

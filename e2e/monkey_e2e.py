@@ -41,12 +41,14 @@ with Wine("monkey") as wine:
     print(r.stdout, flush=True)
     answered = check.equal(r.returncode, 0, f"the window answered after every batch of actions (seed {seed})")
     if not answered or not check.that(p.alive(), "the player is alive"):
-        # After a crash Wine's debugger writes its report (registers, a backtrace) into the
-        # player's output and then ends the process: that takes a while on a loaded machine.
+        # After a crash Wine's debugger writes a minidump and then ends the process: that takes
+        # a while on a loaded machine.
         code = p.wait_exit(180)
-        words = player_output(wine).read_text(errors="replace")[-6000:]
+        words = player_output(wine).read_text(errors="replace")[-4000:]
         state = "is still running" if code is None else f"ended with exit code {code:#x}"
         print(f"the player {state}; its last words:\n{words}", flush=True)
+        if report := wine.crash_report():
+            print(f"the crash: {report}", flush=True)
         check.done()
 
     selected, rows = p.rows()

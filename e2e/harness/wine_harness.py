@@ -68,6 +68,9 @@ class Wine:
         self.home = self.work / "home"
         self.out = self.work / "tests" / name
         self.sink = self.home / "sink.raw"
+        # Where Wine's debugger writes a minidump of any program of the prefix that crashes.
+        self.dump = self.work / f"crash-{self.arch}.mdmp"
+        self._started = 0.0
         self.want_display = display
         self._xvfb: subprocess.Popen | None = None
         self.display = ""
@@ -75,6 +78,7 @@ class Wine:
 
     # -- lifetime ---------------------------------------------------------------------------
     def __enter__(self) -> "Wine":
+        self._started = time.time()
         if self.out.exists():
             shutil.rmtree(self.out)
         self.out.mkdir(parents=True)
@@ -144,9 +148,27 @@ class Wine:
             self.wait_server()
             self.reg_add(r"HKCU\Software\Wine\Drivers", "Audio", "alsa")
             self.reg_add(r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", 0, "REG_DWORD")
+            # A windowed program's crash report would reach no output: a minidump keeps it.
+            self.reg_add(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug", "Debugger",
+                         f'winedbg --minidump "{self.winpath(self.dump)}" %ld %ld')
             self.wait_server()
             (self.prefix / ".orvel-ready").touch()
             print(f"e2e: created {self.prefix} in {time.monotonic() - started:.1f} s", flush=True)
+
+    def crash_report(self) -> str:
+        """The registers and backtrace of a program that crashed during this test, from the
+        minidump Wine's debugger wrote (moved to the test's folder), or "" when none did."""
+        if not self.dump.exists() or self.dump.stat().st_mtime < self._started:
+            return ""
+        kept = self.out / "crash.mdmp"
+        shutil.move(self.dump, kept)
+        try:
+            r = subprocess.run([str(self.loader), "winedbg", self.winpath(kept)], env=self.env(DISPLAY=""),
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace",
+                               timeout=300, check=False)
+        except subprocess.TimeoutExpired:
+            return f"{kept} (the debugger did not read it in time)"
+        return f"{kept}:\n{r.stdout}"
 
     def reg_add(self, key: str, name: str, value, kind: str = "REG_SZ") -> None:
         subprocess.run([str(self.loader), "reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f"],
