@@ -54,7 +54,7 @@ public:
         for (long i = 0; i < o_.actions; ++i) {
             std::string what = act();
             history_.push_back(std::to_string(i) + " " + what);
-            if (history_.size() > 12) history_.erase(history_.begin());
+            if (history_.size() > 40) history_.erase(history_.begin());  // a batch of 25 and some before it
             Sleep(o_.pauseMs);
             if (i % 25 == 24 && !answers(i, 10000)) return 1;
         }
