@@ -56,11 +56,27 @@ FileDialogAnswer show(const OpenFileNameRecord& record, HWND owner, HINSTANCE in
 
 }  // namespace
 
+// Marks a common dialog open for as long as it is.
+class SystemDialogs::OneAtATime {
+public:
+    explicit OneAtATime(bool& open) : open_(open) { open_ = true; }
+    ~OneAtATime() { open_ = false; }
+    OneAtATime(const OneAtATime&) = delete;
+    OneAtATime& operator=(const OneAtATime&) = delete;
+
+private:
+    bool& open_;
+};
+
 FileDialogAnswer SystemDialogs::getOpenFileName(const OpenFileNameRecord& record) {
+    if (commonDialogOpen_) return {};
+    const OneAtATime open(commonDialogOpen_);
     return show(record, owner_, instance_, GetOpenFileNameW);
 }
 
 FileDialogAnswer SystemDialogs::getSaveFileName(const OpenFileNameRecord& record) {
+    if (commonDialogOpen_) return {};
+    const OneAtATime open(commonDialogOpen_);
     return show(record, owner_, instance_, GetSaveFileNameW);
 }
 
@@ -74,6 +90,8 @@ bool SystemDialogs::ask(const std::string& text) {
 }
 
 std::optional<ChooseColorAnswer> SystemDialogs::chooseColor(const ChooseColorRecord& record) {
+    if (commonDialogOpen_) return std::nullopt;
+    const OneAtATime open(commonDialogOpen_);
     constexpr std::size_t kBytes = sizeof record.customColors;  // 16 colours, 64 bytes
     const orvel::win32::UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kBytes));
     if (!block) return std::nullopt;

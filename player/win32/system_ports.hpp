@@ -42,8 +42,15 @@ public:
     bool ask(const std::string& text) override;
 
 private:
+    class OneAtATime;
+
     HWND owner_;
     HINSTANCE instance_;
+    // A common dialog (file or colour) is open. The owner is disabled under it, but a click can
+    // still reach its buttons as a posted message, and a file dialog opened inside another's
+    // message loop crashes the system's dialog library when it closes: a second one is answered
+    // as cancelled instead.
+    bool commonDialogOpen_ = false;
 };
 
 class SystemKernel final : public KernelPort {

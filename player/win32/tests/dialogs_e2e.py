@@ -1,6 +1,6 @@
 """orvel3.exe under Wine, the common dialogs driven by the test driver: Open on an m3u fills the
-list, Open on an MP3 adds a row and plays it, a cancel changes nothing, and Save playlist writes
-the playlist's paths as CRLF lines through the same open dialog."""
+list, Open on an MP3 adds a row and plays it, a cancel changes nothing, one file dialog opens at a
+time, and Save playlist writes the playlist's paths as CRLF lines through the same open dialog."""
 import sys
 import time
 from pathlib import Path
@@ -42,6 +42,18 @@ with Wine("player-dialogs") as wine:
     p.press(OPEN)
     choose(p, None)
     check.equal(p.rows(), (-1, []), "cancel: the list stays empty")
+
+    # The window is disabled under its dialog, but a posted click still reaches its buttons: it
+    # opens no second file dialog inside the first (the system's dialog library crashes when
+    # such a pair closes), and the first goes on as before.
+    p.press(OPEN)
+    wine.driver("wait", "--caption", DIALOG, "--timeout", "20000")
+    p.press(SAVE)
+    p.press(OPEN)
+    time.sleep(2)
+    check.equal(wine.driver("count", "--caption", DIALOG).stdout.strip(), "1", "one file dialog at a time")
+    choose(p, None)
+    check.that(p.alive() and p.rows() == (-1, []), "after it the player goes on, its list unchanged")
 
     p.press(OPEN)
     choose(p, wine.winpath(music / "demo.m3u"))
