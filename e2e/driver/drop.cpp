@@ -2,11 +2,10 @@
 // by windrop.dll, which windriver loads there, since its receiver frees it with DragFinish.
 #include <windows.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,26 +59,28 @@ std::optional<DWORD> runThere(HANDLE process, const void* start, RemoteBlock& pa
     return code;
 }
 
-// Where the helper is loaded in process `pid`; null when it is not.
-BYTE* helperBase(DWORD pid) {
-    const orvel::win32::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
-    if (!snapshot) return nullptr;
-    MODULEENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Module32FirstW(snapshot.get(), &entry); more; more = Module32NextW(snapshot.get(), &entry))
-        if (_wcsicmp(entry.szModule, kHelper) == 0) return entry.modBaseAddr;
-    return nullptr;
-}
-
-// Loads the helper into the target once: LoadLibraryW run there, at the address it has here,
-// since the system's libraries sit at one address in every process of a session.
-BYTE* loadHelper(HANDLE process, DWORD pid, const std::wstring& path) {
-    if (BYTE* base = helperBase(pid)) return base;
+// Loads the helper into the target (once; later calls only count it again) and says where it
+// is there. LoadLibraryW runs at the address it has here, since the system's libraries sit at
+// one address in every process of a session. Its answer, a thread's exit code, holds only the
+// low 32 bits of the module's address; the high ones are taken from our own copy, and the guess
+// must show our copy's headers. No module list of the target is read: Wine builds one by
+// walking the target's loader list while the target changes it, which can go on for ever.
+BYTE* loadHelper(HANDLE process, const std::wstring& path, HMODULE here) {
     const SIZE_T bytes = (path.size() + 1) * sizeof(wchar_t);
     RemoteBlock name(process, bytes);
     const void* load = reinterpret_cast<const void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW"));
-    if (!name.write(path.c_str(), bytes) || !load || !runThere(process, load, name)) return nullptr;
-    return helperBase(pid);
+    if (!name.write(path.c_str(), bytes) || !load) return nullptr;
+    const std::optional<DWORD> low = runThere(process, load, name);
+    if (!low || *low == 0) return nullptr;
+    const auto ours = reinterpret_cast<std::uintptr_t>(here);
+    auto* there = reinterpret_cast<BYTE*>((ours & ~std::uintptr_t{0xFFFFFFFF}) | *low);
+    constexpr SIZE_T kHeaders = 512;
+    BYTE seen[kHeaders];
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process, there, seen, kHeaders, &read) || read != kHeaders ||
+        std::memcmp(seen, here, kHeaders) != 0)
+        return nullptr;
+    return there;
 }
 
 }  // namespace
@@ -112,7 +113,7 @@ int dropFiles(HWND w, const std::vector<std::string>& files) {
         std::printf("drop: %s\n", post ? "cannot open the window's process" : "windrop.dll is not beside windriver");
         return 2;
     }
-    BYTE* base = loadHelper(process.get(), pid, path);
+    BYTE* base = loadHelper(process.get(), path, here.get());
     RemoteBlock remote(process.get(), request.size());
     if (!base || !remote.write(request.data(), request.size())) {
         std::printf("drop: cannot load windrop.dll into the window's process\n");
