@@ -12,6 +12,7 @@
 
 #include "drop_request.hpp"
 #include "monkey.hpp"
+#include "remote_block.hpp"
 #include "win32/module_path.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
@@ -21,27 +22,6 @@ namespace {
 
 constexpr const wchar_t* kHelper = L"windrop.dll";
 constexpr DWORD kRemoteMs = 10000;
-
-// Memory in another process, released with it unless a thread there may still be using it.
-class RemoteBlock {
-public:
-    RemoteBlock(HANDLE process, SIZE_T bytes)
-        : process_(process), at_(VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
-    RemoteBlock(const RemoteBlock&) = delete;
-    RemoteBlock& operator=(const RemoteBlock&) = delete;
-    ~RemoteBlock() {
-        if (at_) VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
-    }
-    [[nodiscard]] void* get() const { return at_; }
-    bool write(const void* data, SIZE_T bytes) const {
-        return at_ && WriteProcessMemory(process_, at_, data, bytes, nullptr);
-    }
-    void abandon() { at_ = nullptr; }
-
-private:
-    HANDLE process_;
-    void* at_;
-};
 
 // Runs `start(parameter)` on a new thread of the target; its exit code, or none when it could
 // not start or did not end in time (then `parameter` is left to it).

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "monkey.hpp"
+#include "remote_block.hpp"
 #include "win32/command_line.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
@@ -194,8 +195,8 @@ int printTooltips(HWND top) {
         OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
     if (!process) return kNotFound;
     constexpr SIZE_T kText = 1024;
-    auto* remote = static_cast<char*>(
-        VirtualAllocEx(process.get(), nullptr, sizeof(TTTOOLINFOA) + kText, MEM_COMMIT, PAGE_READWRITE));
+    const orvel::driver::RemoteBlock block(process.get(), sizeof(TTTOOLINFOA) + kText);
+    auto* remote = static_cast<char*>(block.get());
     if (!remote) return kNotFound;
     char* remoteText = remote + sizeof(TTTOOLINFOA);
     for (HWND tips : f.found) {
@@ -214,7 +215,6 @@ int printTooltips(HWND top) {
             std::printf("tool id=%d text=%s\n", tool ? GetDlgCtrlID(tool) : static_cast<int>(ti.uId), text);
         }
     }
-    VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
     return kDone;
 }
 

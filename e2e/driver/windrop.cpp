@@ -1,7 +1,7 @@
 // windrop.dll, loaded by windriver into the program under test: makes a drop there the way the
 // shell does. WM_DROPFILES carries a handle to the receiver's own global memory, which its
-// DragFinish frees; memory written from outside is no such handle, and freeing it as one
-// corrupts the receiver's heap.
+// DragFinish frees; memory written from outside is no such handle, and freeing it as one is
+// outside the contract (and leaked the block).
 #include <windows.h>
 
 #include <cstring>
