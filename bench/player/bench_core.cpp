@@ -67,7 +67,6 @@ struct Silent : MciPort, EnginePort, DialogPort, KernelPort, WindowPort {
     std::optional<std::int32_t> getLevel(std::int32_t) override { return std::nullopt; }
     FileDialogAnswer getOpenFileName(const OpenFileNameRecord&) override { return {}; }
     FileDialogAnswer getSaveFileName(const OpenFileNameRecord&) override { return {}; }
-    std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord&) override { return std::nullopt; }
     void tell(const std::string&) override {}
     bool ask(const std::string&) override { return false; }
     std::uint32_t getShortPathName(const std::string&, std::string&) override { return 0; }
@@ -145,8 +144,8 @@ LoadTimes timeLoad(Player& player, const std::string& list, int entries, int rou
             if (readAndSplit(list) == 0) std::abort();
         }));
         core.push_back(microseconds([&] { player.openWinampPlaylist(list); }));
-        if (player.state.clist != entries) {
-            std::fprintf(stderr, "loaded %d entries, expected %d\n", player.state.clist, entries);
+        if (player.controls.rows.size() != static_cast<std::size_t>(entries)) {
+            std::fprintf(stderr, "loaded %zu entries, expected %d\n", player.controls.rows.size(), entries);
             std::exit(1);
         }
     }

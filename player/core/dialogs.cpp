@@ -69,13 +69,4 @@ bool saveFileDialog(DialogPort& dialogs, FileDialogRequest& request) {
     return fileDialog(&DialogPort::getSaveFileName, dialogs, request);
 }
 
-std::int32_t ColorChooser::chooseColor(DialogPort& dialogs, bool minusOneOnCancel) {
-    ChooseColorRecord record;
-    record.customColors = customColors_;
-    const std::optional<ChooseColorAnswer> answer = dialogs.chooseColor(record);
-    if (!answer) return minusOneOnCancel ? -1 : 0;
-    customColors_ = answer->customColors;
-    return static_cast<std::int32_t>(answer->color);
-}
-
 }  // namespace orvel::player

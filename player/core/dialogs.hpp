@@ -1,4 +1,4 @@
-// CommonDialogs: the records the file and colour dialogs are shown with, and their results.
+// CommonDialogs: the records the file dialogs are shown with, and their results.
 #pragma once
 
 #include "ports.hpp"
@@ -45,16 +45,5 @@ OpenFileNameRecord openFileNameRecord(const FileDialogRequest& request);
 // True when the user chose a file and confirmed; fileName and fileTitle are set either way.
 bool openFileDialog(DialogPort& dialogs, FileDialogRequest& request);
 bool saveFileDialog(DialogPort& dialogs, FileDialogRequest& request);
-
-// The colour dialog with the run's custom colours, which it may change; on cancel -1 when
-// `minusOneOnCancel`, else 0.
-class ColorChooser {
-public:
-    std::int32_t chooseColor(DialogPort& dialogs, bool minusOneOnCancel);
-    const std::array<std::uint32_t, 16>& customColors() const { return customColors_; }
-
-private:
-    std::array<std::uint32_t, 16> customColors_{};
-};
 
 }  // namespace orvel::player

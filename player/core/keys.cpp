@@ -6,10 +6,7 @@
 namespace orvel::player {
 
 void Player::keyDown(int keyCode) {
-    if (keyCode < 0 || keyCode > 255) {
-        handleError();
-        return;
-    }
+    if (keyCode < 0 || keyCode > 255) return;
     char c = static_cast<char>(keyCode);
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c == 'Z') back();

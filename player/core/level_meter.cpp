@@ -1,7 +1,6 @@
 // The level meter: a ring of the last 76 levels drawn as 13 mirrored bars and a 76-column graph.
 #include "player.hpp"
 
-#include "paths.hpp"
 
 namespace orvel::player {
 namespace {
@@ -44,14 +43,15 @@ void Player::showLevel(std::int32_t level) {
 }
 
 void Player::meterTick() {
-    if (state.currentMp3.empty() || isMciFormat(state.currentMp3)) return;
-    if (const auto level = ports_.engine.getLevel(state.bkgDevice)) showLevel(*level);
+    if (currentFile().empty() || playback_->usesMci()) return;
+    if (const auto level = ports_.engine.getLevel(state.engineHandle)) showLevel(*level);
 }
 
 bool Player::wantsLevelFeed() {
-    const std::int32_t device = state.bkgDevice;
-    return device != 0 && ports_.engine.hasLevel() &&
-           (state.modPlaying || ports_.engine.isPlaying(device).value_or(0) == -1);
+    const std::int32_t handle = state.engineHandle;
+    const bool enginePlays = playState_ == PlayState::Playing && playback_ && !playback_->usesMci();
+    return handle != 0 && ports_.engine.hasLevel() &&
+           (enginePlays || ports_.engine.isPlaying(handle).value_or(0) == -1);
 }
 
 }  // namespace orvel::player

@@ -72,11 +72,12 @@ namespace {
 
 // "play alias from N" rather than "seek" and "play": one MPEG driver answers "seek" with an
 // error and sets the position to 0 on "stop", while "play ... from" lands where asked on all.
+// Every play asks for a notice: the end of the file is an event, not something a timer finds.
 bool playFrom(MciPort& mci, std::int32_t position, const std::string& alias) {
     const std::int32_t length = mediaLength(mci, alias);
     if (position > length) position = length;
     if (position < 0) position = 0;
-    return mci.send("play " + alias + " from " + std::to_string(position), kReturnLength).has_value();
+    return mci.send("play " + alias + " from " + std::to_string(position) + " notify", kReturnLength).has_value();
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, co
     // The time display needs milliseconds; the seek bar only takes shares, so any unit serves it.
     mci.send("set " + alias + " time format milliseconds", 0);
     if (from > 0) return playFrom(mci, from, alias);
-    return mci.send("play " + alias, kReturnLength).has_value();
+    return mci.send("play " + alias + " notify", kReturnLength).has_value();
 }
 
 void mediaSeek(MciPort& mci, std::int32_t position, const std::string& alias) {

@@ -5,10 +5,12 @@
 #include "dialogs.hpp"
 #include "drawing.hpp"
 #include "m3u.hpp"
+#include "playback.hpp"
 #include "ports.hpp"
 #include "random.hpp"
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,23 +38,17 @@ bool isSoundFile(const std::string& path);
 bool isPlaylistFile(const std::string& path);
 
 struct PlayerState {
-    std::int16_t levelsPosition = 0;
-    bool bIgnore = false;
-    bool bRandom = false;
-    std::int32_t clist = 0;  // 32 bits: the list holds more than 32,767 entries
-    std::string currentMp3;
-    std::int16_t mp3x = 0;
-    std::int16_t mp3y = 0;
-    std::int16_t modTime = 0;
-    bool modPlaying = false;
-    bool orvelIsPaused = false;
-    std::int32_t bkgDevice = 0;
-    std::array<std::int32_t, 101> levels{};
+    bool shuffle = false;           // the random switch: Forward picks a row at random
+    std::int32_t engineHandle = 0;  // the engine library's one handle, 0 until it is made
     // One path per row, always as many as rows.
     std::vector<std::string> playlistPaths;
-    std::int32_t pausedPosition = 0;
-    std::string pausedFile;
-    std::intptr_t parentHwnd = 0;
+    // The level meter's ring of recent levels and where the next one goes.
+    std::array<std::int32_t, 101> levels{};
+    std::int16_t levelsPosition = 0;
+    // Where a drag of the window's body took hold, in twips; 0 when no drag is under way.
+    std::int16_t dragX = 0;
+    std::int16_t dragY = 0;
+    std::intptr_t parentWindow = 0;  // the window's parent when it was last activated
 };
 
 // What the window shows; the shell draws it as it stands.
@@ -75,7 +71,16 @@ enum Change : unsigned {
     kTimeText = 1u << 4,
     kMeters = 1u << 5,
     kRandomCheck = 1u << 6,
+    // What should follow the current track has changed: the shell calls queueNext soon, after the
+    // notices already on their way (see queueNext).
+    kQueueNext = 1u << 7,
 };
+
+// How an MCI notice ended the command that asked for it.
+enum class MciNotice { Successful, Superseded, Aborted, Failure };
+// What the engine library tells of the handle: a track heard to its end with nothing after it,
+// or the queued track taking over without a gap.
+enum class EngineNotice { Ended = 1, NextStarted = 2 };
 
 // Buttons held during a mouse event, as a bit set.
 enum MouseButton : unsigned { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
@@ -123,16 +128,24 @@ public:
     // Selects and plays the row, or the first after it that can play; stops after one pass.
     void startList(int row);
     void userSeek(int value);  // the user moved `pos`
-    void tick();               // `Timer1`, every 1000 ms
+    void tick();               // every 1000 ms: the clock, the seek bar, and an end nobody told
+    // The end of an MCI play that asked for a notice; `device` is the id it carries.
+    void mciNotice(MciNotice notice, std::uint32_t device);
+    void engineNotice(EngineNotice notice);
+    // Hands the engine the row Forward would take, so that it follows without a gap; clears the
+    // engine's queue where nothing can follow so. The shell runs it after the kQueueNext change,
+    // behind any notice already posted, so that a notice about the old queue never meets the new.
+    void queueNext();
     // Feeds the level meter from the engine; the shell may call it as often as it likes.
     void meterTick();
     // Whether meterTick is worth calling often now: while an engine-format file is started or the
     // engine sounds, and the library can tell its level. Stopped, the player stays idle.
     bool wantsLevelFeed();
 
-    // Operations of the window.
-    void playSong(const std::string& file);
-    void stopMusic();
+    PlayState playState() const { return playState_; }
+    // The file Play, Pause and the tick act on; empty before anything was current.
+    const std::string& currentFile() const;
+
     // Replaces the list by the file's entries; a file that cannot be read leaves the list as it
     // was and says so in a box.
     void openWinampPlaylist(const std::string& file);
@@ -150,19 +163,23 @@ public:
     // False when the file could not be written, or the user would not replace the file a
     // shortened list came from; the old file is then untouched.
     bool saveWinampPlaylist(const std::string& path);
-    void showPosition(std::int32_t percent);
-    void showPlayTime(std::int32_t ignored, const std::string& text);
     void showLevel(std::int32_t level);
 
-    const ColorChooser& colors() const { return colors_; }
-
 private:
-    void handleError() {}
     void setSeekBar(std::int64_t value);
     void seekChanged();
-    // The Play action on `currentMp3`; false when the file could not be started.
+    // Makes `file` current, on its back-end, not started: a pause ends with it.
+    void setCurrent(const std::string& file);
+    Playback& current();
+    // The Play action on the current file; false when the file could not be started.
     bool playCurrent();
     bool resume();
+    // Both back-ends fall silent, whichever played.
+    void silenceBoth();
+    void trackEnded();
+    // The row Forward takes after `row`, std::nullopt when there is none.
+    std::optional<int> rowAfter(int row);
+    void dropQueue();
     void playRow(int row);
     void playStepping(int row, int home);
     void cannotPlay();
@@ -185,11 +202,14 @@ private:
 
     Ports ports_;
     RandomSeries random_;
-    ColorChooser colors_;
     unsigned changes_ = 0;
-    bool mciArmed_ = false;               // an MCI file was started: its end advances the playlist
-    int messageTicks_ = 0;                // ticks the cannot-play text stays
-    std::int32_t engineSeconds_ = 0;      // the engine's time where the library cannot tell it
+    std::unique_ptr<Playback> playback_;  // the current file; null before anything was current
+    PlayState playState_ = PlayState::Stopped;
+    bool programMovedBar_ = false;  // the next change of the bar is the program's, not the user's
+    int messageTicks_ = 0;          // ticks the cannot-play text stays
+    // What the engine holds to follow the current track, as it was handed over; empty: nothing.
+    std::string queuedFile_;
+    int queuedRow_ = -1;
     std::vector<std::string> entryInfo_;  // each entry's "#EXTINF" line, beside `playlistPaths`
     // The playlist file the list came from without all of its entries: Save asks before
     // writing the shorter list over it.

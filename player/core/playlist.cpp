@@ -15,7 +15,7 @@ const std::string kAlias(kDeviceAlias);
 
 constexpr const char* kSoundFilter =
     "Sound Files|*.m3u;*.m3u8;*.mid;*.midi;*.wav;*.mod;*.s3m;*.it;*.xm;*.mp3;*.mp1;*.mp2;*.669;*.amf;*.ams;*.dbm;"
-    "*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow|Winamp Playlist (*.m3u, "
+    "*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow;*.ogg;*.oga;*.opus;*.flac|Winamp Playlist (*.m3u, "
     "*.m3u8)|*.m3u;*.m3u8|"
     "MIDI Sequence (*.mid)|*.mid;*.midi|MPEG (*.mp3, *.mp2, *.mp1)|*.mp1;*.mp2;*.mp3|WAV Waveform Audio(*.wav)|"
     "*.wav|ProTracker Module (*.mod)|*.mod|UNIS 669 Composer (*.669)|*.669|Asylum/DSMI (*.amf)|*.amf|"
@@ -24,7 +24,8 @@ constexpr const char* kSoundFilter =
     "DigiTracker 1.x (*.mdl)|*.mdl|MultiTracker (*.mtm)|*.mtm|NoiseTracker (*.nst)|*.nst|"
     "OktaLyser (*.okt)|*.okt|PolyTracker (*.ptm)|*.ptm|ScreamTracker III (*.s3m)|*.s3m|"
     "ScreamTracker II (*.stm)|*.stm|UltraTracker (*.ult)|*.ult|Unreal Music (*.umx)|*.umx|"
-    "Grave Composer (*.wow)|*.wow|FastTracker (*.xm)|*.xm|All files(*.*)|*.*";
+    "Grave Composer (*.wow)|*.wow|FastTracker (*.xm)|*.xm|Ogg Vorbis (*.ogg, *.oga)|*.ogg;*.oga|"
+    "Opus (*.opus)|*.opus|FLAC (*.flac)|*.flac|All files(*.*)|*.*";
 constexpr const char* kPlaylistFilter = "Winamp Playlist (*.m3u, *.m3u8)|*.m3u;*.m3u8|All files(*.*)|*.*";
 
 std::string upper(std::string s) {
@@ -63,24 +64,26 @@ bool isSoundFile(const std::string& path) {
 void Player::selectRow(int row) {
     if (row < -1 || row >= static_cast<int>(controls.rows.size())) return;
     controls.selectedRow = row;
-    raise(kSelection);
+    raise(kSelection | kQueueNext);  // Forward goes on from the selected row
 }
 
-void Player::forward() {
-    state.orvelIsPaused = false;
-    int i = controls.selectedRow;
-    if (i == -1) return;
+std::optional<int> Player::rowAfter(int row) {
     const int n = static_cast<int>(controls.rows.size());
-    if (i + 1 >= n) i = 0;
-    else if (state.bRandom) i = randomRow(n, random_.next());
-    else ++i;
-    playStepping(i, controls.selectedRow);
+    if (row < 0 || row >= n) return std::nullopt;
+    if (row + 1 >= n) return 0;
+    if (state.shuffle) return randomRow(n, random_.next());
+    return row + 1;
+}
+
+// From a pause too: the next row starts afresh, and with no row selected the pause just ends.
+void Player::forward() {
+    if (playState_ == PlayState::Paused) playState_ = PlayState::Stopped;
+    const int from = controls.selectedRow;
+    if (const std::optional<int> next = rowAfter(from)) playStepping(*next, from);
 }
 
 void Player::startList(int row) {
     if (row < 0 || row >= static_cast<int>(controls.rows.size())) return;
-    state.orvelIsPaused = false;
-    state.modTime = 0;
     playStepping(row, row);
 }
 
@@ -91,42 +94,42 @@ void Player::playStepping(int row, int home) {
     for (int tries = 0; tries < n; ++tries) {
         if (tries > 0 && row == home) break;
         selectRow(row);
-        state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(row)];
+        setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
         if (playCurrent()) return;
         row = row + 1 >= n ? 0 : row + 1;
     }
     stop();
     selectRow(home);
-    state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(home)];
+    setCurrent(state.playlistPaths[static_cast<std::size_t>(home)]);
 }
 
 void Player::back() {
-    state.orvelIsPaused = false;
-    int i = controls.selectedRow;
+    if (playState_ == PlayState::Paused) playState_ = PlayState::Stopped;
+    const int i = controls.selectedRow;
     if (i == -1) return;
-    i = i - 1 < 0 ? 0 : i - 1;
-    playRow(i);
+    playRow(i - 1 < 0 ? 0 : i - 1);
 }
 
 void Player::playRow(int row) {
     selectRow(row);
-    state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(row)];
+    setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
     playCurrent();
 }
 
+// The selected row afresh, even the current one. Unlike Back and Forward it keeps a pause: the
+// paused file goes on, whichever row was clicked.
 void Player::listDoubleClick() {
-    state.modTime = 0;
     const int i = controls.selectedRow;
-    if (i >= 0 && static_cast<std::size_t>(i) < state.playlistPaths.size())
-        state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(i)];
-    else handleError();
+    if (playState_ != PlayState::Paused && i >= 0 && static_cast<std::size_t>(i) < state.playlistPaths.size() &&
+        state.playlistPaths[static_cast<std::size_t>(i)] != currentFile())
+        setCurrent(state.playlistPaths[static_cast<std::size_t>(i)]);
     playCurrent();
 }
 
 void Player::randomSwitch(bool checked) {
     controls.randomChecked = checked;
-    state.bRandom = checked;
-    raise(kRandomCheck);
+    state.shuffle = checked;
+    raise(kRandomCheck | kQueueNext);
 }
 
 void Player::clearRows() {
@@ -134,8 +137,7 @@ void Player::clearRows() {
     controls.selectedRow = -1;
     state.playlistPaths.clear();
     entryInfo_.clear();
-    state.clist = 0;
-    raise(kRowsReset | kSelection);
+    raise(kRowsReset | kSelection | kQueueNext);
 }
 
 bool Player::addEntry(std::string path, std::string row, std::string info) {
@@ -143,8 +145,7 @@ bool Player::addEntry(std::string path, std::string row, std::string info) {
     controls.rows.push_back(std::move(row));
     state.playlistPaths.push_back(std::move(path));
     entryInfo_.push_back(std::move(info));
-    state.clist = static_cast<std::int32_t>(controls.rows.size());
-    raise(kRowsAdded);
+    raise(kRowsAdded | kQueueNext);
     return true;
 }
 
@@ -229,23 +230,16 @@ void Player::open() {
 }
 
 // Open starts the file itself, on its own back-end, and ends any pause: the tick, a seek and
-// Play then act on what now plays.
+// Play then act on what now plays. An engine file starts beside whatever MCI plays.
 void Player::startOpened(const std::string& path) {
-    state.orvelIsPaused = false;
-    bool started = false;
-    if (isMciFormat(path)) {
-        mediaStop(ports_.mci, kAlias);
-        started = mediaPlayFile(ports_.mci, ports_.kernel, path, kAlias);
-        mciArmed_ = started;
-    } else {
-        mciArmed_ = false;
-        started = ports_.engine.play(state.bkgDevice, path, 1, 0).value_or(false);
-        state.modPlaying = started;
-    }
-    state.currentMp3 = path;
-    engineSeconds_ = 0;
+    if (isMciFormat(path)) mediaStop(ports_.mci, kAlias);
+    dropQueue();
+    setCurrent(path);
     if (messageTicks_ == 0) setTimeText(kInitialTime);
-    if (!started) cannotPlay();
+    const bool started = playback_->start();
+    playState_ = started ? PlayState::Playing : PlayState::Stopped;
+    if (started) raise(kQueueNext);
+    else cannotPlay();
 }
 
 void Player::addFiles(const std::vector<std::string>& paths) {
@@ -330,7 +324,6 @@ void Player::openWinampPlaylist(const std::string& given) {
     controls.rows.swap(rows);
     state.playlistPaths.swap(paths);
     entryInfo_.swap(infos);
-    state.clist = static_cast<std::int32_t>(taken);
     if (taken > 0) raise(kRowsAdded);
     const std::size_t leftOut = taken == kMaxPlaylistEntries ? countM3uEntries(*text) - taken : 0;
     shortenedSource_ = leftOut > 0 ? file : std::string();

@@ -17,10 +17,13 @@ namespace orvel::player {
 class MciPort {
 public:
     virtual ~MciPort() = default;
-    // Sends `command` with a return buffer of `returnLength` characters and no callback window.
-    // The answer is the text MCI wrote (up to its NUL) when the call returned 0, std::nullopt
-    // when MCI reported an error. With `returnLength` 0 no answer is expected.
+    // Sends `command` with a return buffer of `returnLength` characters. The answer is the text
+    // MCI wrote (up to its NUL) when the call returned 0, std::nullopt when MCI reported an
+    // error. With `returnLength` 0 no answer is expected. A command with "notify" reports its end
+    // to the player (Player::mciNotice).
     virtual std::optional<std::string> send(const std::string& command, std::uint32_t returnLength) = 0;
+    // The id of the device open under `alias` (what its notices carry), 0 when none is.
+    virtual std::uint32_t deviceId(const std::string&) { return 0; }
 };
 
 // The audio engine library, bound by name at its first call. Every call answers std::nullopt
@@ -45,6 +48,11 @@ public:
     virtual bool hasLevel() { return false; }
     // Milliseconds into the current track of what is heard; optional in the library.
     virtual std::optional<std::int32_t> getPositionMs(std::int32_t) { return std::nullopt; }
+    // Whether the library takes a next file to follow the current one without a gap (queue).
+    virtual bool canQueue() { return false; }
+    // The file that follows the current track in the same stream; an empty path clears it. true:
+    // queued; false: it cannot follow (unplayable, or a kind the library plays otherwise).
+    virtual std::optional<bool> queue(std::int32_t, const std::string&) { return std::nullopt; }
 };
 
 // The open-file-name record as the core fills it. The shell adds the record's size, the owner
@@ -69,19 +77,6 @@ struct FileDialogAnswer {
     std::string fileTitleBuffer;
 };
 
-// The choose-colour record (ANSI form); the shell copies `customColors` into a 64-byte movable
-// global block, passes it, and copies it back into the answer.
-struct ChooseColorRecord {
-    std::uint32_t initialColor = 0;
-    std::uint32_t flags = 0x101;
-    std::array<std::uint32_t, 16> customColors{};
-};
-
-struct ChooseColorAnswer {
-    std::uint32_t color = 0;
-    std::array<std::uint32_t, 16> customColors{};
-};
-
 // The common dialogs and message boxes; each is modal to the player window and returns when it
 // has closed.
 class DialogPort {
@@ -89,8 +84,6 @@ public:
     virtual ~DialogPort() = default;
     virtual FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) = 0;
     virtual FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) = 0;
-    // std::nullopt on cancel or failure.
-    virtual std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) = 0;
     // A box with the text and an OK button.
     virtual void tell(const std::string& text) = 0;
     // A box with the text and Yes/No; true for Yes only (a box that cannot be shown is a No).

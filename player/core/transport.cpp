@@ -1,17 +1,17 @@
-// Play, Pause, Stop, the seek bar and the one-second tick, each on the back-end that the
-// current file's extension chooses.
+// Play, Pause, Stop, the seek bar, the one-second tick and the notices that end a track: the
+// player's state machine over the current file's Playback.
 #include "player.hpp"
 
 #include "media.hpp"
 #include "paths.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 namespace orvel::player {
 namespace {
 
 const std::string kAlias(kDeviceAlias);
+const std::string kNothing;
 
 }  // namespace
 
@@ -20,6 +20,18 @@ std::string formatPlayTime(std::int64_t milliseconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
     return text;
+}
+
+const std::string& Player::currentFile() const { return playback_ ? playback_->file() : kNothing; }
+
+void Player::setCurrent(const std::string& file) {
+    playback_ = playbackFor(file, ports_, state.engineHandle);
+    playState_ = PlayState::Stopped;
+}
+
+Playback& Player::current() {
+    if (!playback_) setCurrent({});
+    return *playback_;
 }
 
 void Player::setTimeText(const std::string& text) {
@@ -35,32 +47,18 @@ void Player::cannotPlay() {
 
 // The time display follows what is heard; it holds while paused and while a message shows.
 void Player::showElapsed() {
-    if (messageTicks_ > 0 || state.orvelIsPaused || state.currentMp3.empty()) return;
-    if (isMciFormat(state.currentMp3)) {
-        if (mediaLength(ports_.mci, kAlias) == 0) return;  // nothing open
-        setTimeText(formatPlayTime(mediaPosition(ports_.mci, kAlias)));
-        return;
-    }
-    if (const auto ms = ports_.engine.getPositionMs(state.bkgDevice)) setTimeText(formatPlayTime(*ms));
-    else setTimeText(formatPlayTime(std::int64_t{engineSeconds_} * 1000));
+    if (messageTicks_ > 0 || playState_ == PlayState::Paused || currentFile().empty()) return;
+    if (const auto ms = playback_->elapsedMs()) setTimeText(formatPlayTime(*ms));
 }
 
-bool Player::soundsNow() {
-    if (state.currentMp3.empty()) return false;
-    if (isMciFormat(state.currentMp3)) return mediaLength(ports_.mci, kAlias) > 0 && mediaIsPlaying(ports_.mci, kAlias);
-    return ports_.engine.isPlaying(state.bkgDevice).value_or(0) == -1;
-}
+bool Player::soundsNow() { return !currentFile().empty() && playback_->sounds(); }
 
 // The program moves the bar. Only a write that really changes the value arms the guard, and
 // the change it raises consumes it at once; a write that changes nothing must not leave the
 // guard armed for the user's next move.
 void Player::setSeekBar(std::int64_t value) {
-    if (value < 0 || value > 100) {
-        handleError();
-        return;
-    }
-    if (value == controls.seekValue) return;
-    state.bIgnore = true;
+    if (value < 0 || value > 100 || value == controls.seekValue) return;
+    programMovedBar_ = true;
     controls.seekValue = static_cast<int>(value);
     raise(kSeekBar);
     seekChanged();
@@ -74,116 +72,92 @@ void Player::userSeek(int value) {
 }
 
 void Player::seekChanged() {
-    if (state.bIgnore) {
-        state.bIgnore = false;
+    if (programMovedBar_) {
+        programMovedBar_ = false;
         return;
     }
-    if (state.currentMp3.empty()) return;
-    if (!isMciFormat(state.currentMp3)) {
-        if (state.orvelIsPaused) {
-            // The engine would sound again; the resume starts from here instead.
-            if (!isMciFormat(state.pausedFile)) state.pausedPosition = controls.seekValue;
-            return;
-        }
-        state.modPlaying = true;
-        if (!ports_.engine.setPosition(state.bkgDevice, controls.seekValue)) handleError();
-        showElapsed();
+    if (currentFile().empty()) return;
+    if (playState_ == PlayState::Paused) {
+        playback_->seekPaused(controls.seekValue);
         return;
     }
-    const std::int64_t length = mediaLength(ports_.mci, kAlias);
-    mediaSeek(ports_.mci, static_cast<std::int32_t>(length * controls.seekValue / 100), kAlias);
-    if (length > 0) mciArmed_ = true;  // the seek plays on from there
+    if (playback_->seek(controls.seekValue)) {
+        // Whatever came before, the file now plays on from there, and its end advances.
+        playState_ = PlayState::Playing;
+        raise(kQueueNext);
+    }
     showElapsed();
-    // Not re-armed here: a later tick that finds the bar unchanged would leave it set and
-    // swallow the user's next move.
 }
 
 // The Play button: a row the user picked that is not the current file is played afresh.
 void Player::play() {
     const int row = controls.selectedRow;
     if (row >= 0 && static_cast<std::size_t>(row) < state.playlistPaths.size() &&
-        state.playlistPaths[static_cast<std::size_t>(row)] != state.currentMp3) {
-        state.orvelIsPaused = false;
-        state.modTime = 0;
-        state.currentMp3 = state.playlistPaths[static_cast<std::size_t>(row)];
-    }
+        state.playlistPaths[static_cast<std::size_t>(row)] != currentFile())
+        setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
     playCurrent();
 }
 
 void Player::listEnter() { play(); }
 
 void Player::playPause() {
-    if (!state.orvelIsPaused && !soundsNow()) play();
+    if (playState_ != PlayState::Paused && !soundsNow()) play();
     else pause();
+}
+
+void Player::silenceBoth() {
+    mediaStop(ports_.mci, kAlias);
+    ports_.engine.stop(state.engineHandle);
+    dropQueue();
+}
+
+void Player::dropQueue() {
+    // Play and Stop clear the library's queue themselves.
+    queuedFile_.clear();
+    queuedRow_ = -1;
 }
 
 // Play writes nothing to the bar, so it leaves the guard alone.
 bool Player::playCurrent() {
-    state.modPlaying = false;
-    mciArmed_ = false;
-    if (state.orvelIsPaused) return resume();
-    mediaStop(ports_.mci, kAlias);
-    if (!ports_.engine.stop(state.bkgDevice)) handleError();
-    engineSeconds_ = 0;
+    if (playState_ == PlayState::Paused) return resume();
+    Playback& file = current();
+    silenceBoth();
     if (messageTicks_ == 0) setTimeText(kInitialTime);
-    bool started = false;
-    if (!isMciFormat(state.currentMp3)) {
-        const std::optional<bool> answer = ports_.engine.play(state.bkgDevice, state.currentMp3, 1, 0);
-        if (!answer) handleError();
-        started = answer.value_or(false);
-        // A file the engine refused must not arm the advance: the tick would skip it as ended.
-        state.modPlaying = started;
-    } else {
-        started = mediaPlayFile(ports_.mci, ports_.kernel, state.currentMp3, kAlias);
-        mciArmed_ = started;
-    }
-    if (!started && !state.currentMp3.empty()) cannotPlay();
+    const bool started = file.start();
+    // A file that could not start is not playing: nothing will end it, and nothing advances.
+    playState_ = started ? PlayState::Playing : PlayState::Stopped;
+    if (started) raise(kQueueNext);
+    else if (!file.file().empty()) cannotPlay();
     return started;
 }
 
 // The paused file goes on from where it was, on the back-end that played it.
 bool Player::resume() {
-    state.orvelIsPaused = false;
-    if (isMciFormat(state.pausedFile)) {
-        // Opened and started at the saved place in one go: nothing is heard from the start first.
-        const bool started = mediaPlayFile(ports_.mci, ports_.kernel, state.pausedFile, kAlias, state.pausedPosition);
-        mciArmed_ = started;
-        return started;
-    }
-    state.modPlaying = true;
-    const std::optional<bool> answer = ports_.engine.play(state.bkgDevice, state.pausedFile, 1, 0);
-    if (!answer) handleError();
-    if (!ports_.engine.setPosition(state.bkgDevice, state.pausedPosition)) handleError();
-    return answer.value_or(false);
+    const bool started = current().resume();
+    playState_ = started ? PlayState::Playing : PlayState::Stopped;
+    if (started) raise(kQueueNext);
+    return started;
 }
 
+// Both back-ends fall silent, whichever played the file: a file Open started beside another
+// must not sound on under the pause.
 void Player::pause() {
-    if (state.orvelIsPaused) {
+    if (playState_ == PlayState::Paused) {
         resume();
         return;
     }
-    state.pausedPosition = mediaPosition(ports_.mci, kAlias);
-    if (!isMciFormat(state.currentMp3)) {
-        // The engine has no pause of its own: remember where it was and silence it.
-        if (const auto position = ports_.engine.getPosition(state.bkgDevice)) state.pausedPosition = *position;
-        else handleError();
-        state.modPlaying = false;
-        if (!ports_.engine.stop(state.bkgDevice)) handleError();
-    }
-    state.pausedFile = state.currentMp3;
-    mediaStop(ports_.mci, kAlias);
-    mciArmed_ = false;
-    state.orvelIsPaused = true;
+    Playback& file = current();
+    file.pause();
+    if (!file.usesMci()) mediaStop(ports_.mci, kAlias);
+    dropQueue();
+    playState_ = PlayState::Paused;
 }
 
 void Player::stop() {
-    state.orvelIsPaused = false;
-    state.modPlaying = false;
-    mciArmed_ = false;
-    mediaStop(ports_.mci, kAlias);
-    if (!ports_.engine.stop(state.bkgDevice)) handleError();
-    engineSeconds_ = 0;
+    playState_ = PlayState::Stopped;
+    silenceBoth();
     if (messageTicks_ == 0) setTimeText(kInitialTime);
+    if (playback_) setCurrent(playback_->file());  // the engine's own clock starts again too
 }
 
 void Player::tick() {
@@ -191,57 +165,69 @@ void Player::tick() {
         setTimeText(kInitialTime);
         showElapsed();
     }
-    if (state.currentMp3.empty()) return;
-    if (!isMciFormat(state.currentMp3)) {
-        if (state.modTime < 32767) ++state.modTime;
-        else handleError();
-        if (state.orvelIsPaused) return;
-        if (const auto position = ports_.engine.getPosition(state.bkgDevice)) setSeekBar(*position);
-        else handleError();
-        const auto playing = ports_.engine.isPlaying(state.bkgDevice);
-        const bool sounding = playing && *playing == -1;
-        if (sounding) {
-            if (engineSeconds_ < INT32_MAX) ++engineSeconds_;
-            showElapsed();
+    if (currentFile().empty() || playState_ == PlayState::Paused) return;
+    const Playback::Progress p = playback_->tick();
+    if (p.percent) setSeekBar(*p.percent);
+    if (p.elapsedMs && messageTicks_ == 0) setTimeText(formatPlayTime(*p.elapsedMs));
+    if (p.fellSilent && playState_ == PlayState::Playing) trackEnded();
+}
+
+void Player::mciNotice(MciNotice notice, std::uint32_t device) {
+    // Stop, Pause, a seek or another file end a play before its end: nothing to do then.
+    if (notice == MciNotice::Superseded || notice == MciNotice::Aborted) return;
+    if (playState_ != PlayState::Playing || !playback_ || !playback_->usesMci()) return;
+    if (!playback_->endIsMine(device)) return;
+    trackEnded();
+}
+
+void Player::engineNotice(EngineNotice notice) {
+    if (playState_ != PlayState::Playing || !playback_ || playback_->usesMci()) return;
+    if (notice == EngineNotice::Ended) {
+        if (playback_->endIsMine(0)) trackEnded();
+        return;
+    }
+    // The queued file is what sounds now: it becomes current as Forward would have made it.
+    if (queuedFile_.empty()) return;
+    const std::string file = std::move(queuedFile_);
+    const int row = queuedRow_;
+    dropQueue();
+    if (row >= 0 && static_cast<std::size_t>(row) < state.playlistPaths.size() &&
+        state.playlistPaths[static_cast<std::size_t>(row)] == file)
+        selectRow(row);
+    playback_ = enginePlayback(file, ports_.engine, state.engineHandle);
+    playState_ = PlayState::Playing;
+    if (messageTicks_ == 0) setTimeText(kInitialTime);
+    raise(kQueueNext);
+}
+
+void Player::queueNext() {
+    if (!ports_.engine.canQueue()) return;
+    std::string next;
+    int row = -1;
+    if (playState_ == PlayState::Playing && playback_ && !playback_->usesMci()) {
+        if (const std::optional<int> after = rowAfter(controls.selectedRow)) {
+            row = *after;
+            next = state.playlistPaths[static_cast<std::size_t>(row)];
+            // MCI files start on their own back-end when this one has ended.
+            if (isMciFormat(next)) next.clear();
         }
-        if (state.modPlaying && !sounding) forward();
+    }
+    if (next == queuedFile_ && row == queuedRow_) return;  // the library holds it already
+    dropQueue();
+    if (next.empty()) {
+        ports_.engine.queue(state.engineHandle, {});
         return;
     }
-    const std::int32_t length = mediaLength(ports_.mci, kAlias);
-    const std::int32_t position = mediaPosition(ports_.mci, kAlias);
-    if (length == 0) return;
-    const double value = std::floor(100.0 * position / length);
-    if (!(value >= 0.0 && value <= 100.0)) {
-        handleError();
-        return;
+    if (ports_.engine.queue(state.engineHandle, next).value_or(false)) {
+        queuedFile_ = next;
+        queuedRow_ = row;
     }
-    setSeekBar(static_cast<std::int64_t>(value));
-    if (messageTicks_ == 0 && !state.orvelIsPaused) setTimeText(formatPlayTime(position));
-    // A device we started that has stopped by itself has reached the file's end.
-    if (mciArmed_ && !mediaIsPlaying(ports_.mci, kAlias)) forward();
 }
 
-void Player::playSong(const std::string& file) {
-    state.currentMp3 = file;
-    // The selection follows what plays, so that Play does not take it for another choice.
-    for (std::size_t i = 0; i < state.playlistPaths.size(); ++i) {
-        if (state.playlistPaths[i] != file) continue;
-        selectRow(static_cast<int>(i));
-        break;
-    }
-    playCurrent();
-}
-
-void Player::stopMusic() { stop(); }
-
-void Player::showPosition(std::int32_t percent) {
-    setSeekBar(percent);
-    if (percent == 100) forward();
-}
-
-void Player::showPlayTime(std::int32_t, const std::string& text) {
-    controls.timeText = text;
-    raise(kTimeText);
+void Player::trackEnded() {
+    playState_ = PlayState::Ended;
+    dropQueue();
+    forward();
 }
 
 }  // namespace orvel::player

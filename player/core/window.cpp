@@ -33,26 +33,25 @@ void Player::load() {
 }
 
 void Player::loadWindow() {
-    state.mp3x = 0;
+    state.dragX = 0;
     pictureClear(controls.out);
     pictureClear(controls.analyser);
     raise(kMeters | kTimeText | kSeekBar);
 }
 
 void Player::loadEngine() {
-    if (!ports_.engine.init()) handleError();
-    if (const auto handle = ports_.engine.createHandle()) state.bkgDevice = *handle;
-    else handleError();
+    // Without the library engine files stay silent (handle 0) while MCI files play as usual.
+    ports_.engine.init();
+    if (const auto handle = ports_.engine.createHandle()) state.engineHandle = *handle;
 }
 
 void Player::activate() {
-    if (const auto parent = ports_.window.getParent()) state.parentHwnd = *parent;
-    else handleError();
+    if (const auto parent = ports_.window.getParent()) state.parentWindow = *parent;
 }
 
 void Player::unload() {
     mediaStop(ports_.mci, kAlias);
-    if (!ports_.engine.kill()) handleError();
+    ports_.engine.kill();
     ports_.window.endProgram();
 }
 
@@ -63,10 +62,9 @@ void Player::closeButton() {
 
 void Player::mouseDown(unsigned buttons, int x, int y) {
     if (buttons != kLeftButton) return;
-    if (const auto ax = wholeTwips(x * ports_.window.twipsPerPixelX())) state.mp3x = *ax;
-    else handleError();
-    if (const auto ay = wholeTwips(y * ports_.window.twipsPerPixelY())) state.mp3y = *ay;
-    else handleError();
+    // A point too far out for 16 bits keeps the anchor it had.
+    if (const auto ax = wholeTwips(x * ports_.window.twipsPerPixelX())) state.dragX = *ax;
+    if (const auto ay = wholeTwips(y * ports_.window.twipsPerPixelY())) state.dragY = *ay;
 }
 
 // The window moves by the pointer's whole offset from the anchor, so the anchor point stays
@@ -76,29 +74,23 @@ void Player::mouseMove(unsigned buttons, int x, int y) {
     const double tppX = ports_.window.twipsPerPixelX();
     const double tppY = ports_.window.twipsPerPixelY();
     const double twipsX = x * tppX, twipsY = y * tppY;
-    if (state.mp3x == 0) {
-        if (const auto ax = wholeTwips(twipsX)) state.mp3x = *ax;
-        else handleError();
-        if (const auto ay = wholeTwips(twipsY)) state.mp3y = *ay;
-        else handleError();
+    if (state.dragX == 0) {
+        if (const auto ax = wholeTwips(twipsX)) state.dragX = *ax;
+        if (const auto ay = wholeTwips(twipsY)) state.dragY = *ay;
         return;
     }
-    const double dx = twipsX - state.mp3x;
-    const double dy = twipsY - state.mp3y;
+    const double dx = twipsX - state.dragX;
+    const double dy = twipsY - state.dragY;
     if (dx != 0 || dy != 0) ports_.window.moveByTwips(dx, dy);
     const auto parent = ports_.window.getParent();
-    if (!parent) {
-        handleError();
-        return;
-    }
-    if (*parent != state.parentHwnd && !ports_.window.setParent(state.parentHwnd)) handleError();
+    if (parent && *parent != state.parentWindow) ports_.window.setParent(state.parentWindow);
 }
 
 void Player::mouseUp(unsigned buttons) {
     // A drag ends with the left button; the next one anchors where it starts.
     if (buttons & kLeftButton) {
-        state.mp3x = 0;
-        state.mp3y = 0;
+        state.dragX = 0;
+        state.dragY = 0;
     }
 }
 

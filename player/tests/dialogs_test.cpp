@@ -90,24 +90,5 @@ TEST(Dialogs, ChosenFilesFromOneOrSeveral) {
     }
 }
 
-TEST(Dialogs, ColourChooserKeepsTheCustomColoursAcrossCalls) {
-    FakeDialogs dialogs;
-    ColorChooser chooser;
-    ChooseColorAnswer first;
-    first.color = 0x00FF00;
-    first.customColors[3] = 0x123456;
-    dialogs.colorAnswers.push_back(first);
-    EXPECT_EQ(chooser.chooseColor(dialogs, true), 0x00FF00);
-    EXPECT_EQ(dialogs.colorShown[0].flags, 0x101u);
-    EXPECT_EQ(dialogs.colorShown[0].initialColor, 0u);
-
-    // Cancelled: -1 or 0 by the flag, and the colours stay.
-    EXPECT_EQ(chooser.chooseColor(dialogs, true), -1);
-    EXPECT_EQ(chooser.chooseColor(dialogs, false), 0);
-    for (std::size_t i = 1; i < dialogs.colorShown.size(); ++i)
-        EXPECT_EQ(dialogs.colorShown[i].customColors[3], 0x123456u);
-    EXPECT_EQ(chooser.customColors()[3], 0x123456u);
-}
-
 }  // namespace
 }  // namespace orvel::player

@@ -31,12 +31,10 @@ inline void stageEvents(Rig& rig) {
 // paths and the controls agree, and nothing indexes outside the list.
 inline const char* brokenInvariant(const Player& p) {
     if (p.controls.rows.size() != p.state.playlistPaths.size()) return "as many paths as rows";
-    if (static_cast<std::size_t>(p.state.clist) != p.controls.rows.size()) return "clist counts the rows";
     if (p.controls.selectedRow < -1 || p.controls.selectedRow >= static_cast<int>(p.controls.rows.size()))
         return "the selection is a row or none";
     if (p.controls.seekValue < 0 || p.controls.seekValue > 100) return "the seek bar within 0 to 100";
     if (p.state.levelsPosition < 0 || p.state.levelsPosition > 75) return "the level ring position within 0 to 75";
-    if (p.state.modTime < 0) return "modTime not negative";
     return nullptr;
 }
 
@@ -134,10 +132,12 @@ std::string runOneEvent(Rig& rig, Source& in, bool mayClose = true) {
         p.meterTick();
         break;
     case 22:
-        p.showPosition(in.int32());
+        p.mciNotice(static_cast<MciNotice>(in.below(4)), in.below(4));
+        p.engineNotice(in.below(2) == 0 ? EngineNotice::Ended : EngineNotice::NextStarted);
         break;
     case 23:
-        p.playSong(in.pick(kEventFiles));
+        rig.engine.queues = in.below(2) == 0;
+        p.queueNext();
         break;
     case 24:
         p.mouseDown(in.below(8), static_cast<int>(in.below(400)) - 50, static_cast<int>(in.below(300)) - 50);

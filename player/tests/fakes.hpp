@@ -6,10 +6,12 @@
 #include "ports.hpp"
 #include "text/utf8.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,12 @@ public:
         std::int32_t length = 0;
         std::int32_t position = 0;
         std::string mode = "stopped";
+        std::uint32_t id = 0;
+        bool notifying = false;  // a play with "notify" is under way
+    };
+    struct Notice {
+        MciNotice notice;
+        std::uint32_t device;
     };
 
     std::map<std::string, std::int32_t> files;  // openable names -> length
@@ -39,6 +47,8 @@ public:
     // alias -> the time format set; lengths in `files` are taken to be milliseconds
     std::map<std::string, std::string> timeFormats;
     std::vector<SentCommand> sent;
+    std::vector<Notice> notices;  // posted to the player's window, not yet delivered
+    std::uint32_t nextId = 1;
 
     std::optional<std::string> send(const std::string& command, std::uint32_t returnLength) override {
         sent.push_back({command, returnLength});
@@ -51,13 +61,22 @@ public:
         return out;
     }
 
-    // Plays on by `units` on every playing device; a device that reaches its end stops there.
+    // Plays on by `units` on every playing device; a device that reaches its end stops there
+    // and posts its notice.
     void advance(std::int32_t units) {
         for (auto& [alias, d] : devices) {
             if (d.mode != "playing") continue;
             d.position = std::min(d.length, d.position + units);
-            if (d.position == d.length) d.mode = "stopped";
+            if (d.position == d.length) {
+                d.mode = "stopped";
+                if (std::exchange(d.notifying, false)) notices.push_back({MciNotice::Successful, d.id});
+            }
         }
+    }
+
+    std::uint32_t deviceId(const std::string& alias) override {
+        const Device* d = device(alias);
+        return d ? d->id : 0;
     }
 
     const Device* device(const std::string& alias = "defDevice") const {
@@ -66,6 +85,10 @@ public:
     }
 
 private:
+    void end(Device& d, MciNotice how) {
+        if (std::exchange(d.notifying, false)) notices.push_back({how, d.id});
+    }
+
     static std::vector<std::string> words(const std::string& s) {
         std::vector<std::string> w;
         std::size_t i = 0;
@@ -101,29 +124,34 @@ private:
         const std::vector<std::string> w = words(command);
         if (w.size() == 4 && w[0] == "open" && w[2] == "alias") {
             if (devices.count(w[3]) || !files.count(w[1])) return std::nullopt;
-            devices[w[3]] = Device{w[1], files[w[1]], 0, "stopped"};
+            devices[w[3]] = Device{w[1], files[w[1]], 0, "stopped", nextId++, false};
             return "";
         }
         if (w.size() < 2) return std::nullopt;
         const auto it = devices.find(w[1]);
         if (it == devices.end()) return std::nullopt;
         Device& d = it->second;
-        if (w.size() == 2 && w[0] == "close") {
+        const bool notify = w.back() == "notify";
+        const std::size_t n = w.size() - (notify ? 1 : 0);
+        if (n == 2 && w[0] == "close") {
+            end(d, MciNotice::Aborted);
             devices.erase(it);
             return "";
         }
-        if (w.size() == 2 && w[0] == "play") {
+        if ((n == 2 || n == 4) && w[0] == "play") {
+            if (n == 4) {
+                const std::optional<std::int32_t> from = w[2] == "from" ? number(w[3]) : std::nullopt;
+                if (!from || *from < 0 || *from > d.length) return std::nullopt;
+                d.position = *from;
+            }
+            end(d, MciNotice::Superseded);
             d.mode = d.position < d.length ? "playing" : "stopped";
+            if (notify && d.mode == "playing") d.notifying = true;
+            if (notify && d.mode == "stopped") notices.push_back({MciNotice::Successful, d.id});
             return "";
         }
-        if (w.size() == 4 && w[0] == "play" && w[2] == "from") {
-            const std::optional<std::int32_t> from = number(w[3]);
-            if (!from || *from < 0 || *from > d.length) return std::nullopt;
-            d.position = *from;
-            d.mode = d.position < d.length ? "playing" : "stopped";
-            return "";
-        }
-        if (w.size() == 2 && w[0] == "stop") {
+        if (n == 2 && w[0] == "stop") {
+            end(d, MciNotice::Aborted);
             d.mode = "stopped";
             if (stopRewinds) d.position = 0;
             return "";
@@ -165,6 +193,8 @@ public:
     std::int32_t level = 0;
     std::set<std::string> unplayable;        // files the library refuses to decode
     std::optional<std::int32_t> positionMs;  // std::nullopt: a library without the time export
+    bool queues = false;                     // a library with the queue export
+    std::string queued;                      // what follows the current track
 
     bool init() override { return log("init"); }
     std::optional<std::int32_t> createHandle() override {
@@ -175,6 +205,7 @@ public:
         if (!log("play " + std::to_string(h) + " " + path + " " + std::to_string(a) + " " + std::to_string(b)))
             return std::nullopt;
         file = path;
+        queued.clear();
         sounding = !path.empty() && !unplayable.count(path);
         position = 0;
         if (positionMs) positionMs = 0;
@@ -183,6 +214,7 @@ public:
     bool stop(std::int32_t h) override {
         if (!log("stop " + std::to_string(h))) return false;
         sounding = false;
+        queued.clear();
         return true;
     }
     std::optional<std::int32_t> isPlaying(std::int32_t) override {
@@ -210,9 +242,27 @@ public:
         return positionMs;
     }
 
-    void finish() {
+    bool canQueue() override { return queues && !missing; }
+    std::optional<bool> queue(std::int32_t h, const std::string& path) override {
+        if (!canQueue() || !log("queue " + std::to_string(h) + " " + path)) return std::nullopt;
+        queued.clear();
+        if (path.empty()) return true;
+        if (unplayable.count(path)) return false;
+        queued = path;
+        return true;
+    }
+
+    // The track ends; a queued one takes over in the same stream. True when one did.
+    bool finish() {
+        if (!queued.empty()) {
+            file = std::exchange(queued, {});
+            position = 0;
+            if (positionMs) positionMs = 0;
+            return true;
+        }
         sounding = false;
         position = 100;
+        return false;
     }
 
 private:
@@ -230,8 +280,6 @@ public:
     std::vector<std::string> saveShown;  // the titles of the save dialogs among `shown`
     std::vector<std::string> told;       // each box's text, asked or told
     std::deque<bool> replies;            // answers to `ask`; empty: No
-    std::deque<std::optional<ChooseColorAnswer>> colorAnswers;
-    std::vector<ChooseColorRecord> colorShown;
 
     void choose(const std::string& path) {
         const auto slash = path.find_last_of("\\/");
@@ -258,14 +306,6 @@ public:
         replies.pop_front();
         return yes;
     }
-    std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) override {
-        colorShown.push_back(record);
-        if (colorAnswers.empty()) return std::nullopt;
-        auto a = colorAnswers.front();
-        colorAnswers.pop_front();
-        return a;
-    }
-
 private:
     FileDialogAnswer next(const OpenFileNameRecord& record) {
         shown.push_back(record);
@@ -430,6 +470,30 @@ struct Rig {
         player.openWinampPlaylist("C:\\lists\\rig.m3u");
     }
     const FakeMci::Device* device() const { return mci.device(); }
+    // The notices the window would get now, in the order they were posted.
+    void deliverNotices() {
+        for (const auto& n : std::exchange(mci.notices, {})) player.mciNotice(n.notice, n.device);
+    }
+    // The engine's track ends: its notice as a library that posts them would send it.
+    void engineEnds() {
+        const bool next = engine.finish();
+        player.engineNotice(next ? EngineNotice::NextStarted : EngineNotice::Ended);
+    }
+    // Makes `file` current and plays it as a click on its row and Play would: a file not in the
+    // list is added to it first.
+    void playFile(const std::string& file) {
+        std::vector<std::string> paths = player.state.playlistPaths;
+        auto at = std::find(paths.begin(), paths.end(), file);
+        if (at == paths.end()) {
+            paths.push_back(file);
+            playlist(paths);
+            at = paths.end() - 1;
+        }
+        player.selectRow(static_cast<int>(at - paths.begin()));
+        player.play();
+    }
+    bool paused() const { return player.playState() == PlayState::Paused; }
+    bool playing() const { return player.playState() == PlayState::Playing; }
 };
 
 }  // namespace orvel::player::testing

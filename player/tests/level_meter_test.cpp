@@ -112,11 +112,11 @@ TEST_F(LevelMeter, TheRingHasSeventySixSlots) {
 
 TEST_F(LevelMeter, FedFromTheEngineOnlyForAnEngineFile) {
     rig.mciFile("C:\\a.mp3", 10);
-    player.playSong("C:\\a.mp3");
+    rig.playFile("C:\\a.mp3");
     rig.engine.level = 60;
     player.meterTick();
     EXPECT_EQ(player.state.levelsPosition, 0);
-    player.playSong("C:\\a.mod");
+    rig.playFile("C:\\a.mod");
     player.takeChanges();
     player.meterTick();
     EXPECT_EQ(player.state.levels[0], 60);
@@ -138,7 +138,6 @@ TEST(LevelFeed, WantedWhileAnEngineFileIsStartedOrTheEngineSounds) {
         {"no engine handle yet, though it sounds", false, nullptr,
          [](Rig& r) {
              r.engine.sounding = true;
-             r.player.state.modPlaying = true;
          },
          false},
         {"loaded, nothing played", true, nullptr, nullptr, false},
@@ -156,7 +155,7 @@ TEST(LevelFeed, WantedWhileAnEngineFileIsStartedOrTheEngineSounds) {
         rig.mciFile("C:\\a.mp3", 10);
         rig.engine.unplayable.insert("C:\\bad.mod");
         if (c.loaded) rig.player.load();
-        if (c.played) rig.player.playSong(c.played);
+        if (c.played) rig.playFile(c.played);
         if (c.then) c.then(rig);
         EXPECT_EQ(rig.player.wantsLevelFeed(), c.wanted) << c.name;
     }

@@ -37,7 +37,7 @@ TEST(Media, PlayFileOpensTheFullQuotedNameAndTheShortOneOnlyWhereThatFails) {
     };
     const SentCommand close{"close defDevice", 255}, openFull{"open \"" + path + "\" alias defDevice", 255},
         openShort{"open \"" + shortName + "\" alias defDevice", 255},
-        setFormat{"set defDevice time format milliseconds", 0}, play{"play defDevice", 255};
+        setFormat{"set defDevice time format milliseconds", 0}, play{"play defDevice notify", 255};
     const Case cases[] = {
         {"the full name opens", path, shortName, true, {close, openFull, setFormat, play}},
         {"only the short name opens", shortName, shortName, true, {close, openFull, openShort, setFormat, play}},
@@ -76,7 +76,7 @@ TEST(Media, PlayFileFromAPlaceStartsThereInOneCommand) {
         std::string play;
         std::int32_t position;
     };
-    const Case cases[] = {{300, "play defDevice from 300", 300}, {5000, "play defDevice from 800", 800}};
+    const Case cases[] = {{300, "play defDevice from 300 notify", 300}, {5000, "play defDevice from 800 notify", 800}};
     for (const bool wineMpeg : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.from);
@@ -137,19 +137,19 @@ TEST(Media, SeekPlaysOnFromTheClampedPlaceOnEveryDriver) {
          {{"status defDevice mode", 255},
           {"stop defDevice", 255},
           {"status defDevice length", 255},
-          {"play defDevice from 200", 255}}},
+          {"play defDevice from 200 notify", 255}}},
         {"stopped, beyond the end",
          FakeMci::Device{"a.wav", 800, 10, "stopped"},
          5000,
-         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 800", 255}}},
+         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 800 notify", 255}}},
         {"negative",
          FakeMci::Device{"a.wav", 800, 10, "stopped"},
          -5,
-         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 0", 255}}},
+         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 0 notify", 255}}},
         {"nothing open",
          std::nullopt,
          300,
-         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 0", 255}}},
+         {{"status defDevice mode", 255}, {"status defDevice length", 255}, {"play defDevice from 0 notify", 255}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

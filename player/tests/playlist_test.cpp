@@ -21,13 +21,14 @@ TEST_F(Playlist, WithNoRowSelectedBackAndForwardOnlyClearThePause) {
     three();
     for (const char* action : {"back", "forward"}) {
         SCOPED_TRACE(action);
-        state.orvelIsPaused = true;
+        player.pause();
+        ASSERT_TRUE(rig.paused());
         rig.engine.calls.clear();
         std::string(action) == "back" ? player.back() : player.forward();
-        EXPECT_FALSE(state.orvelIsPaused);
+        EXPECT_FALSE(rig.paused());
         EXPECT_EQ(player.controls.selectedRow, -1);
         EXPECT_TRUE(rig.engine.calls.empty());
-        EXPECT_EQ(state.currentMp3, "");
+        EXPECT_EQ(player.currentFile(), "");
     }
 }
 
@@ -43,8 +44,8 @@ TEST_F(Playlist, StepsSelectAndPlayTheRow) {
         SCOPED_TRACE(s.action);
         std::string(s.action) == "back" ? player.back() : player.forward();
         EXPECT_EQ(player.controls.selectedRow, s.row);
-        EXPECT_EQ(state.currentMp3, state.playlistPaths[static_cast<std::size_t>(s.row)]);
-        EXPECT_EQ(rig.engine.file, state.currentMp3);
+        EXPECT_EQ(player.currentFile(), state.playlistPaths[static_cast<std::size_t>(s.row)]);
+        EXPECT_EQ(rig.engine.file, player.currentFile());
     }
 }
 
@@ -87,7 +88,7 @@ TEST_F(Playlist, RandomModeFollowsTheFixedSeries) {
     }
     EXPECT_EQ(seen, expected);
     player.randomSwitch(false);
-    EXPECT_FALSE(state.bRandom);
+    EXPECT_FALSE(state.shuffle);
 }
 
 TEST_F(Playlist, NewPlaylistWhilePlayingLeavesTheSoundAndForwardDoesNothing) {
@@ -97,10 +98,10 @@ TEST_F(Playlist, NewPlaylistWhilePlayingLeavesTheSoundAndForwardDoesNothing) {
     player.newPlaylist();
     EXPECT_TRUE(player.controls.rows.empty());
     EXPECT_TRUE(state.playlistPaths.empty());
-    EXPECT_EQ(state.clist, 0);
+    EXPECT_EQ(static_cast<int>(player.controls.rows.size()), 0);
     EXPECT_EQ(player.controls.selectedRow, -1);
     EXPECT_TRUE(rig.engine.sounding);
-    EXPECT_EQ(state.currentMp3, "C:\\m\\a.mod");
+    EXPECT_EQ(player.currentFile(), "C:\\m\\a.mod");
 
     rig.engine.finish();
     const auto calls = rig.engine.calls.size();
@@ -108,12 +109,10 @@ TEST_F(Playlist, NewPlaylistWhilePlayingLeavesTheSoundAndForwardDoesNothing) {
     EXPECT_EQ(rig.engine.calls.size(), calls);
 }
 
-TEST_F(Playlist, DoubleClickPlaysTheSelectedRowAndResetsModTime) {
+TEST_F(Playlist, DoubleClickPlaysTheSelectedRow) {
     three();
-    state.modTime = 9;
     player.selectRow(2);
     player.listDoubleClick();
-    EXPECT_EQ(state.modTime, 0);
     EXPECT_EQ(rig.engine.file, "C:\\m\\c.mod");
 
     // No selection: the current file plays again.
@@ -132,8 +131,8 @@ TEST_F(Playlist, DoubleClickWhilePausedResumesThePausedFile) {
     player.pause();
     player.selectRow(1);
     player.listDoubleClick();
-    EXPECT_FALSE(state.orvelIsPaused);
-    EXPECT_EQ(state.currentMp3, "C:\\m\\y.mp3");
+    EXPECT_FALSE(rig.paused());
+    EXPECT_EQ(player.currentFile(), "C:\\m\\x.mp3");  // what plays is current
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->file, "C:\\m\\x.mp3");
     EXPECT_EQ(rig.device()->position, 120);
@@ -143,7 +142,7 @@ TEST_F(Playlist, RowsAndPathsStayTogetherPastOneThousandAndOneEntries) {
     std::vector<std::string> many;
     for (int i = 0; i < 1500; ++i) many.push_back("C:\\m\\" + std::to_string(i) + ".mod");
     rig.playlist(many);
-    EXPECT_EQ(state.clist, 1500);
+    EXPECT_EQ(static_cast<int>(player.controls.rows.size()), 1500);
     ASSERT_EQ(player.controls.rows.size(), 1500u);
     ASSERT_EQ(state.playlistPaths.size(), 1500u);
     player.selectRow(1400);
@@ -163,7 +162,7 @@ TEST_F(Playlist, FortyThousandEntriesAreAllKept) {
     for (int i = 0; i < 40000; ++i) m3u += "C:\\m\\" + std::to_string(i) + ".mod\r\n";
     rig.files.files["C:\\lists\\big.m3u"] = m3u;
     player.openWinampPlaylist("C:\\lists\\big.m3u");
-    EXPECT_EQ(state.clist, 40000);
+    EXPECT_EQ(static_cast<int>(player.controls.rows.size()), 40000);
     ASSERT_EQ(player.controls.rows.size(), 40000u);
     EXPECT_EQ(state.playlistPaths.back(), "C:\\m\\39999.mod");
     EXPECT_TRUE(rig.dialogs.told.empty());
@@ -183,7 +182,7 @@ TEST_F(Playlist, PastTheLimitTheUserIsToldAndSaveAsksBeforeShorteningTheSource) 
     rig.files.files["C:\\lists\\big.m3u"] = big;
     player.openWinampPlaylist("C:\\lists\\big.m3u");
     EXPECT_EQ(player.controls.rows.size(), kMaxPlaylistEntries);
-    EXPECT_EQ(static_cast<std::size_t>(state.clist), kMaxPlaylistEntries);
+    EXPECT_EQ(player.controls.rows.size(), kMaxPlaylistEntries);
     ASSERT_EQ(rig.dialogs.told.size(), 1u);
     EXPECT_NE(rig.dialogs.told[0].find("C:\\lists\\big.m3u"), std::string::npos);
     EXPECT_NE(rig.dialogs.told[0].find("10 were left out"), std::string::npos) << rig.dialogs.told[0];
@@ -204,7 +203,7 @@ TEST_F(Playlist, PastTheLimitTheUserIsToldAndSaveAsksBeforeShorteningTheSource) 
     player.open();
     EXPECT_EQ(player.controls.rows.size(), kMaxPlaylistEntries);
     EXPECT_NE(rig.dialogs.told.back().find("1 of the files were not added"), std::string::npos);
-    EXPECT_EQ(state.currentMp3, "C:\\m\\one more.mod");
+    EXPECT_EQ(player.currentFile(), "C:\\m\\one more.mod");
 }
 
 TEST_F(Playlist, LoadingReplacesTheListAndTouchesNothingElse) {
@@ -217,11 +216,11 @@ TEST_F(Playlist, LoadingReplacesTheListAndTouchesNothingElse) {
     EXPECT_EQ(player.controls.rows, (std::vector<std::string>{"song.mp3", "b.mod", "x.xm"}));
     EXPECT_EQ(state.playlistPaths,
               (std::vector<std::string>{"D:\\sets\\song.mp3", "D:\\sets\\sub\\b.mod", "E:\\x.xm"}));
-    EXPECT_EQ(state.clist, 3);
+    EXPECT_EQ(static_cast<int>(player.controls.rows.size()), 3);
     EXPECT_EQ(player.controls.selectedRow, -1);
-    EXPECT_EQ(state.currentMp3, "C:\\m\\b.mod");
+    EXPECT_EQ(player.currentFile(), "C:\\m\\b.mod");
     EXPECT_TRUE(rig.engine.sounding);
-    EXPECT_EQ(player.takeChanges(), unsigned{kRowsReset | kRowsAdded | kSelection});
+    EXPECT_EQ(player.takeChanges(), unsigned{kRowsReset | kRowsAdded | kSelection | kQueueNext});
 }
 
 TEST_F(Playlist, APlaylistThatCannotBeReadLeavesTheListAndSaysWhy) {
@@ -241,7 +240,7 @@ TEST_F(Playlist, APlaylistThatCannotBeReadLeavesTheListAndSaysWhy) {
         player.openWinampPlaylist(file);
         EXPECT_EQ(player.controls.rows, (std::vector<std::string>{"a.mod", "b.mod", "c.mod"}));
         EXPECT_EQ(state.playlistPaths.size(), 3u);
-        EXPECT_EQ(state.clist, 3);
+        EXPECT_EQ(static_cast<int>(player.controls.rows.size()), 3);
         EXPECT_EQ(player.controls.selectedRow, 1);
         ASSERT_EQ(rig.dialogs.told.size(), 1u);
         EXPECT_NE(rig.dialogs.told[0].find(file), std::string::npos) << rig.dialogs.told[0];
@@ -265,12 +264,12 @@ TEST_F(Playlist, OpenAddsASoundFileAndStartsItOnItsOwnBackEnd) {
     EXPECT_EQ(rig.dialogs.shown[0].filter.substr(0, 18), std::string("Sound Files\0*.m3u;", 18));
     EXPECT_EQ(player.controls.rows.back(), "new.mp3");
     EXPECT_EQ(state.playlistPaths.back(), "C:\\m\\new.mp3");
-    EXPECT_EQ(state.clist, 4);
+    EXPECT_EQ(static_cast<int>(player.controls.rows.size()), 4);
     EXPECT_EQ(player.controls.selectedRow, 3);  // the selection follows what plays
-    EXPECT_EQ(state.currentMp3, "C:\\m\\new.mp3");
+    EXPECT_EQ(player.currentFile(), "C:\\m\\new.mp3");
     EXPECT_EQ(rig.device()->mode, "playing");
     EXPECT_TRUE(rig.engine.sounding);  // the other back-end is left playing
-    EXPECT_TRUE(state.modPlaying);
+    EXPECT_TRUE(rig.playing());
 
     rig.dialogs.choose("C:\\m\\tune.xm");
     player.open();
@@ -287,7 +286,7 @@ TEST_F(Playlist, OpenOnAPlaylistLoadsItWithoutTouchingPlayback) {
     const auto calls = rig.engine.calls;
     player.open();
     EXPECT_EQ(player.controls.rows, std::vector<std::string>{"a.mod"});
-    EXPECT_EQ(state.currentMp3, "C:\\m\\c.mod");
+    EXPECT_EQ(player.currentFile(), "C:\\m\\c.mod");
     EXPECT_EQ(rig.engine.calls, calls);
 }
 
@@ -362,7 +361,7 @@ TEST_F(Playlist, BadPlaylistFilesGiveABoundedList) {
         player.openWinampPlaylist("C:\\lists\\bad.m3u");
         EXPECT_EQ(player.controls.rows.size(), c.rows);
         EXPECT_EQ(state.playlistPaths.size(), c.rows);
-        EXPECT_EQ(static_cast<std::size_t>(state.clist), c.rows);
+        EXPECT_EQ(player.controls.rows.size(), c.rows);
         player.selectRow(static_cast<int>(c.rows) - 1);
         player.forward();  // wraps to row 0 and plays it, whatever it holds
         EXPECT_EQ(player.controls.selectedRow, 0);
@@ -416,7 +415,7 @@ TEST(FileFromOutside, IsAddedAndPlayedAPlaylistReplacesTheList) {
         c.handedOver ? rig.player.openHandedOver(c.file) : rig.player.openFromCommandLine(c.file);
         EXPECT_EQ(rig.player.controls.rows, c.rows);
         EXPECT_EQ(rig.player.controls.selectedRow, c.selectedRow);
-        EXPECT_EQ(rig.player.state.currentMp3, c.currentMp3);
+        EXPECT_EQ(rig.player.currentFile(), c.currentMp3);
         EXPECT_EQ(rig.engine.file, c.currentMp3);
         EXPECT_TRUE(rig.engine.sounding);
         EXPECT_TRUE(rig.dialogs.told.empty());
@@ -445,7 +444,7 @@ TEST_F(Playlist, DroppedFilesFoldersAndPlaylistsAreAddedAndTheFirstPlayed) {
                                         "D:\\z\\last.mp2"}));
     EXPECT_EQ(player.controls.rows.back(), "last.mp2");
     EXPECT_EQ(player.controls.selectedRow, 3);
-    EXPECT_EQ(state.currentMp3, "D:\\drop\\A.mod");
+    EXPECT_EQ(player.currentFile(), "D:\\drop\\A.mod");
     EXPECT_EQ(rig.engine.file, "D:\\drop\\A.mod");
 
     // Nothing playable dropped: nothing changes.
@@ -458,7 +457,7 @@ TEST_F(Playlist, DroppedFilesFoldersAndPlaylistsAreAddedAndTheFirstPlayed) {
 TEST_F(Playlist, ALongPathPlaysThroughMciInOneCommand) {
     const std::string path = "D:\\" + std::string(100000, 'z') + ".mp3";
     rig.mciFile(path, 10);
-    player.playSong(path);
+    rig.playFile(path);
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->file, path);
 }
@@ -469,14 +468,16 @@ TEST_F(Playlist, TheOpenFilterIsTheSoundFilterWithM3u8BesideM3u) {
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
     const std::string expected =
         "Sound Files|*.m3u;*.m3u8;*.mid;*.midi;*.wav;*.mod;*.s3m;*.it;*.xm;*.mp3;*.mp1;*.mp2;*.669;*.amf;*.ams;"
-        "*.dbm;*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow|Winamp Playlist (*.m3u, "
+        "*.dbm;*.dsm;*.far;*.med;*.mdl;*.mtm;*.nst;*.okt;*.ptm;*.stm;*.ult;*.umx;*.wow;*.ogg;*.oga;*.opus;*.flac|"
+        "Winamp Playlist (*.m3u, "
         "*.m3u8)|*.m3u;*.m3u8|MIDI Sequence (*.mid)|*.mid;*.midi|MPEG (*.mp3, *.mp2, *.mp1)|*.mp1;*.mp2;*.mp3|WAV "
         "Waveform Audio(*.wav)|*.wav|ProTracker Module (*.mod)|*.mod|UNIS 669 Composer (*.669)|*.669|Asylum/DSMI "
         "(*.amf)|*.amf|Velvet Studio (*.ams)|*.ams|DigiBooster Pro (*.dbm)|*.dbm|DSIK Internal (*.dsm)|*.dsm|"
         "Farandole Composer (*.far)|*.far|Impulse Tracker (*.it)|*.it|OctaMed (*.med)|*.med|DigiTracker 1.x "
         "(*.mdl)|*.mdl|MultiTracker (*.mtm)|*.mtm|NoiseTracker (*.nst)|*.nst|OktaLyser (*.okt)|*.okt|PolyTracker "
         "(*.ptm)|*.ptm|ScreamTracker III (*.s3m)|*.s3m|ScreamTracker II (*.stm)|*.stm|UltraTracker (*.ult)|*.ult|"
-        "Unreal Music (*.umx)|*.umx|Grave Composer (*.wow)|*.wow|FastTracker (*.xm)|*.xm|All files(*.*)|*.*";
+        "Unreal Music (*.umx)|*.umx|Grave Composer (*.wow)|*.wow|FastTracker (*.xm)|*.xm|"
+        "Ogg Vorbis (*.ogg, *.oga)|*.ogg;*.oga|Opus (*.opus)|*.opus|FLAC (*.flac)|*.flac|All files(*.*)|*.*";
     EXPECT_EQ(rig.dialogs.shown[0].filter, dialogFilter(expected));
     EXPECT_EQ(rig.dialogs.shown[0].fileBufferSize, kLongFileBuffer) << "paths of any length";
     EXPECT_TRUE(rig.dialogs.shown[0].flags & kOfnAllowMultiSelect);
@@ -496,7 +497,7 @@ TEST_F(Playlist, OpenWithSeveralFilesAddsAllInOrderAndPlaysTheFirst) {
     EXPECT_EQ(std::vector<std::string>(player.controls.rows.begin() + 3, player.controls.rows.end()),
               (std::vector<std::string>{"c.mod", "b.mp3", "x.xm"}));
     EXPECT_EQ(player.controls.selectedRow, 3);
-    EXPECT_EQ(state.currentMp3, "D:\\new\\c.mod");
+    EXPECT_EQ(player.currentFile(), "D:\\new\\c.mod");
     EXPECT_EQ(rig.engine.file, "D:\\new\\c.mod");
     EXPECT_EQ(rig.device(), nullptr) << "only the first plays";
 

@@ -28,34 +28,34 @@ struct Transport : ::testing::Test {
 
 TEST_F(Transport, BackEndFollowsTheUpperCasedExtension) {
     const std::pair<const char*, bool> cases[] = {
-        {"a.Mp3", true},
-        {"a.wav", true},
-        {"a.MID", true},
-        {"a.midi", false},
-        {"a.mp2", false},
-        {"a.ogg", false},
+        {"C:\\a.Mp3", true},
+        {"C:\\a.wav", true},
+        {"C:\\a.MID", true},
+        {"C:\\a.midi", false},
+        {"C:\\a.mp2", false},
+        {"C:\\a.ogg", false},
         {"C:\\x.mp3\\noext", false},
-        {"a.mod", false},
+        {"C:\\a.mod", false},
     };
     for (const auto& [file, mci] : cases) {
         SCOPED_TRACE(file);
         rig.mciFile(file, 100);  // MCI could open any of them: the extension alone decides
         rig.engine.calls.clear();
         rig.mci.sent.clear();
-        player.playSong(file);
-        const bool openedByMci = !rig.mci.sent.empty() && rig.mci.sent.back().command == "play defDevice";
+        rig.playFile(file);
+        const bool openedByMci = !rig.mci.sent.empty() && rig.mci.sent.back().command == "play defDevice notify";
         EXPECT_EQ(openedByMci, mci);
         EXPECT_EQ(rig.engine.calls.back() == "play 7 " + std::string(file) + " 1 0", !mci);
-        EXPECT_EQ(state.modPlaying, !mci);
+        EXPECT_TRUE(rig.playing());
     }
 }
 
 TEST_F(Transport, PlaySilencesBothBackEndsThenStartsTheFile) {
-    player.playSong(kSong);
+    rig.playFile(kSong);
     EXPECT_EQ(rig.mci.commands(),
               (std::vector<std::string>{"status defDevice mode", "close defDevice", "close defDevice",
                                         "open \"" + kSong + "\" alias defDevice",
-                                        "set defDevice time format milliseconds", "play defDevice"}));
+                                        "set defDevice time format milliseconds", "play defDevice notify"}));
     EXPECT_EQ(rig.engine.calls, (std::vector<std::string>{"init", "createHandle", "stop 7"}));
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->mode, "playing");
@@ -67,24 +67,22 @@ TEST_F(Transport, PlayWithNothingCurrentSilencesBothAndTheTickDoesNothing) {
     const auto before = rig.engine.calls.size();
     player.tick();
     EXPECT_EQ(rig.engine.calls.size(), before);
-    EXPECT_EQ(state.modTime, 0);
 }
 
 TEST_F(Transport, TickMovesTheBarWithoutSeeking) {
-    player.playSong(kSong);
+    rig.playFile(kSong);
     rig.mci.advance(200);
     const auto from = sentSoFar();
     player.tick();
     EXPECT_EQ(player.controls.seekValue, 25);
-    EXPECT_FALSE(state.bIgnore);
-    EXPECT_EQ(sentSince(from), (std::vector<std::string>{"status defDevice length", "status defDevice position",
-                                                         "status defDevice mode"}));
+    // The end comes as a notice: the tick asks for no mode.
+    EXPECT_EQ(sentSince(from), (std::vector<std::string>{"status defDevice length", "status defDevice position"}));
     EXPECT_EQ(rig.device()->position, 200);
 }
 
 TEST_F(Transport, UserSeekGoesToTheShareOfTheLength) {
     const std::pair<int, std::int32_t> cases[] = {{25, 200}, {100, 800}, {1, 8}, {0, 0}};
-    player.playSong(kSong);
+    rig.playFile(kSong);
     player.userSeek(50);
     for (const auto& [value, position] : cases) {
         SCOPED_TRACE(value);
@@ -92,7 +90,7 @@ TEST_F(Transport, UserSeekGoesToTheShareOfTheLength) {
         player.userSeek(value);
         const auto sent = sentSince(from);
         ASSERT_FALSE(sent.empty());
-        EXPECT_NE(std::find(sent.begin(), sent.end(), "play defDevice from " + std::to_string(position)), sent.end());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "play defDevice from " + std::to_string(position) + " notify"), sent.end());
         EXPECT_EQ(rig.device()->position, position);
     }
 }
@@ -100,9 +98,8 @@ TEST_F(Transport, UserSeekGoesToTheShareOfTheLength) {
 // A tick that writes the value the bar already shows raises no change; the user's next move
 // must still seek.
 TEST_F(Transport, UnchangedBarWriteDoesNotSwallowTheNextUserSeek) {
-    player.playSong(kSong);
+    rig.playFile(kSong);
     player.tick();  // position 0, the bar already shows 0
-    EXPECT_FALSE(state.bIgnore);
     player.userSeek(25);
     EXPECT_EQ(rig.device()->position, 200);
 
@@ -112,25 +109,22 @@ TEST_F(Transport, UnchangedBarWriteDoesNotSwallowTheNextUserSeek) {
 }
 
 TEST_F(Transport, OutOfRangeEnginePositionLeavesTheBarAndTheGuardAlone) {
-    player.playSong("C:\\m\\a.mod");
+    rig.playFile("C:\\m\\a.mod");
     player.userSeek(30);
     for (const std::int32_t bad : {-1, 101, 1 << 20}) {
         rig.engine.position = bad;
         player.tick();
         EXPECT_EQ(player.controls.seekValue, 30);
-        EXPECT_FALSE(state.bIgnore);
-    }
+        }
     player.userSeek(60);
     EXPECT_EQ(rig.engine.calls.back(), "setPosition 7 60");
 }
 
 TEST_F(Transport, PauseAndResumeAnMciFileAtTheSavedPosition) {
-    player.playSong(kSong);
+    rig.playFile(kSong);
     rig.mci.advance(300);
     player.pause();
-    EXPECT_TRUE(state.orvelIsPaused);
-    EXPECT_EQ(state.pausedPosition, 300);
-    EXPECT_EQ(state.pausedFile, kSong);
+    EXPECT_TRUE(rig.paused());
     EXPECT_EQ(rig.device(), nullptr);
 
     player.tick();  // nothing open: the bar stays
@@ -138,22 +132,21 @@ TEST_F(Transport, PauseAndResumeAnMciFileAtTheSavedPosition) {
 
     const auto from = sentSoFar();
     player.pause();
-    EXPECT_FALSE(state.orvelIsPaused);
+    EXPECT_FALSE(rig.paused());
     // Started at the saved place at once: nothing of the file's start is heard first.
     EXPECT_EQ(sentSince(from), (std::vector<std::string>{"close defDevice", "open \"" + kSong + "\" alias defDevice",
                                                          "set defDevice time format milliseconds",
-                                                         "status defDevice length", "play defDevice from 300"}));
+                                                         "status defDevice length", "play defDevice from 300 notify"}));
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->position, 300);
     EXPECT_EQ(rig.device()->mode, "playing");
 }
 
 TEST_F(Transport, PlayWhilePausedResumesThePausedFile) {
-    player.playSong(kSong);
+    rig.playFile(kSong);
     rig.mci.advance(100);
     player.pause();
-    rig.mciFile("C:\\music\\other.wav", 50);
-    state.currentMp3 = "C:\\music\\other.wav";
+    rig.mci.advance(100);  // nothing plays: the place holds
     player.play();
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->file, kSong);
@@ -161,12 +154,11 @@ TEST_F(Transport, PlayWhilePausedResumesThePausedFile) {
 }
 
 TEST_F(Transport, PausingAnEngineFileSilencesItAndResumesWhereItWas) {
-    player.playSong("C:\\m\\a.mod");
+    rig.playFile("C:\\m\\a.mod");
     rig.engine.position = 40;
     player.pause();
     EXPECT_FALSE(rig.engine.sounding);
-    EXPECT_EQ(state.pausedPosition, 40);
-    EXPECT_FALSE(state.modPlaying);
+    EXPECT_FALSE(rig.playing());
 
     // While paused the tick neither moves the bar nor advances.
     const auto calls = rig.engine.calls.size();
@@ -174,7 +166,6 @@ TEST_F(Transport, PausingAnEngineFileSilencesItAndResumesWhereItWas) {
     player.tick();
     EXPECT_EQ(player.controls.seekValue, 0);
     EXPECT_EQ(rig.engine.calls.size(), calls);
-    EXPECT_EQ(state.modTime, 2);
 
     for (const char* how : {"pause", "play"}) {
         SCOPED_TRACE(how);
@@ -184,15 +175,15 @@ TEST_F(Transport, PausingAnEngineFileSilencesItAndResumesWhereItWas) {
         }
         rig.engine.calls.clear();
         std::string(how) == "pause" ? player.pause() : player.play();
-        EXPECT_FALSE(state.orvelIsPaused);
+        EXPECT_FALSE(rig.paused());
         EXPECT_EQ(rig.engine.calls, (std::vector<std::string>{"play 7 C:\\m\\a.mod 1 0", "setPosition 7 40"}));
         EXPECT_TRUE(rig.engine.sounding);
-        EXPECT_TRUE(state.modPlaying);
+        EXPECT_TRUE(rig.playing());
     }
 }
 
 TEST_F(Transport, SeekWhileAnEngineFileIsPausedMovesTheResumePointOnly) {
-    player.playSong("C:\\m\\a.mod");
+    rig.playFile("C:\\m\\a.mod");
     rig.engine.position = 10;
     player.pause();
     rig.engine.calls.clear();
@@ -204,18 +195,18 @@ TEST_F(Transport, SeekWhileAnEngineFileIsPausedMovesTheResumePointOnly) {
 }
 
 TEST_F(Transport, StopClearsTheFlagsAndSilencesBoth) {
-    player.playSong(kSong);
+    rig.playFile(kSong);
     player.pause();
     player.stop();
-    EXPECT_FALSE(state.orvelIsPaused);
-    player.playSong("C:\\m\\a.mod");
+    EXPECT_FALSE(rig.paused());
+    rig.playFile("C:\\m\\a.mod");
     player.stop();
-    EXPECT_FALSE(state.modPlaying);
+    EXPECT_FALSE(rig.playing());
     EXPECT_FALSE(rig.engine.sounding);
     EXPECT_EQ(rig.engine.calls.back(), "stop 7");
 
-    player.playSong(kSong);
-    player.stopMusic();
+    rig.playFile(kSong);
+    player.stop();
     EXPECT_EQ(rig.device(), nullptr);
 }
 
@@ -225,12 +216,14 @@ TEST_F(Transport, AnMciFileThatEndsAdvancesToTheNextEntry) {
     player.selectRow(0);
     player.listDoubleClick();
     rig.mci.advance(400);
-    player.tick();  // still playing: no advance
+    rig.deliverNotices();  // still playing: no advance
     EXPECT_EQ(player.controls.selectedRow, 0);
     rig.mci.advance(5000);
-    player.tick();
+    player.tick();  // the tick alone does not advance: the notice does
+    EXPECT_EQ(player.controls.selectedRow, 0);
+    rig.deliverNotices();
     EXPECT_EQ(player.controls.selectedRow, 1);
-    EXPECT_EQ(state.currentMp3, "C:\\music\\next.wav");
+    EXPECT_EQ(player.currentFile(), "C:\\music\\next.wav");
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->file, "C:\\music\\next.wav");
     EXPECT_EQ(rig.device()->mode, "playing");
@@ -238,7 +231,7 @@ TEST_F(Transport, AnMciFileThatEndsAdvancesToTheNextEntry) {
     // In random order too; the last row wraps to the first.
     player.randomSwitch(true);
     rig.mci.advance(5000);
-    player.tick();
+    rig.deliverNotices();
     EXPECT_EQ(player.controls.selectedRow, 0);
     EXPECT_EQ(rig.device()->mode, "playing");
 }
@@ -251,7 +244,8 @@ TEST_F(Transport, AStoppedOrPausedMciFileDoesNotAdvance) {
     for (const char* how : {"stop", "pause"}) {
         SCOPED_TRACE(how);
         std::string(how) == "stop" ? player.stop() : player.pause();
-        player.tick();
+        rig.mci.advance(5000);
+        rig.deliverNotices();  // the aborted play's notice changes nothing
         player.tick();
         EXPECT_EQ(player.controls.selectedRow, 0);
     }
@@ -264,13 +258,13 @@ TEST_F(Transport, TheTickAdvancesPastAnEngineTrackThatEnded) {
     rig.engine.position = 55;
     player.tick();
     EXPECT_EQ(player.controls.seekValue, 55);
-    EXPECT_EQ(state.currentMp3, "C:\\m\\a.mod");
+    EXPECT_EQ(player.currentFile(), "C:\\m\\a.mod");
 
     rig.engine.finish();
     player.tick();
     EXPECT_EQ(player.controls.seekValue, 100);
     EXPECT_EQ(player.controls.selectedRow, 1);
-    EXPECT_EQ(state.currentMp3, "C:\\m\\b.xm");
+    EXPECT_EQ(player.currentFile(), "C:\\m\\b.xm");
     EXPECT_EQ(rig.engine.file, "C:\\m\\b.xm");
 }
 
@@ -299,45 +293,11 @@ TEST_F(Transport, AnEngineSeekAfterStopArmsTheAdvance) {
     EXPECT_EQ(player.controls.selectedRow, 0);
 
     player.userSeek(30);
-    EXPECT_TRUE(state.modPlaying);
+    EXPECT_TRUE(rig.playing());
     EXPECT_EQ(rig.engine.calls.back(), "setPosition 7 30");
     rig.engine.finish();
     player.tick();
     EXPECT_EQ(player.controls.selectedRow, 1);
-}
-
-TEST_F(Transport, ModTimeCountsEngineTicksOnlyAndStopsAt32767) {
-    player.playSong(kSong);
-    player.tick();
-    EXPECT_EQ(state.modTime, 0);
-    player.playSong("C:\\m\\a.mod");
-    player.stop();
-    player.tick();
-    player.tick();
-    EXPECT_EQ(state.modTime, 2);
-    state.modTime = 32766;
-    player.tick();
-    player.tick();
-    EXPECT_EQ(state.modTime, 32767);
-}
-
-TEST_F(Transport, ShowPositionMovesTheBarAndAdvancesAt100) {
-    rig.playlist({"C:\\m\\a.mod", "C:\\m\\b.xm"});
-    player.selectRow(0);
-    player.showPosition(50);
-    EXPECT_EQ(player.controls.seekValue, 50);
-    EXPECT_EQ(player.controls.selectedRow, 0);
-    EXPECT_FALSE(state.bIgnore);
-    player.showPosition(100);
-    EXPECT_EQ(player.controls.seekValue, 100);
-    EXPECT_EQ(player.controls.selectedRow, 1);
-    player.showPosition(250);
-    EXPECT_EQ(player.controls.seekValue, 100);
-
-    player.takeChanges();
-    player.showPlayTime(12345, "00:01:05");
-    EXPECT_EQ(player.controls.timeText, "00:01:05");
-    EXPECT_EQ(player.takeChanges(), unsigned{kTimeText});
 }
 
 TEST(PlayTime, FormatsHoursMinutesSeconds) {
@@ -353,7 +313,7 @@ TEST(PlayTime, FormatsHoursMinutesSeconds) {
 // to 00:00:00 at Stop; MCI files give their time themselves, in milliseconds.
 TEST_F(Transport, TimeOfAnMciFile) {
     rig.mciFile("C:\\music\\long.wav", 200000);
-    player.playSong("C:\\music\\long.wav");
+    rig.playFile("C:\\music\\long.wav");
     EXPECT_EQ(player.controls.timeText, "00:00:00");
     rig.mci.advance(2500);
     player.tick();
@@ -379,7 +339,7 @@ TEST_F(Transport, TimeOfAnEngineFile) {
     for (const bool exported : {true, false}) {
         SCOPED_TRACE(exported ? "the library tells the time" : "the library cannot tell the time");
         rig.engine.positionMs.reset();
-        player.playSong("C:\\m\\a.mod");
+        rig.playFile("C:\\m\\a.mod");
         if (exported) rig.engine.positionMs = 0;
         for (int second = 1; second <= 3; ++second) {
             if (exported) *rig.engine.positionMs += 1000;
@@ -423,16 +383,16 @@ TEST_F(Unplayable, PlayingOneShowsItForAMomentAndStaysThere) {
     rig.playlist({bad1, good});
     for (const std::string& file : {bad1, bad2}) {
         SCOPED_TRACE(file);
-        player.playSong(file);
+        rig.playFile(file);
         EXPECT_EQ(player.controls.timeText, kCannotPlayText);
-        EXPECT_FALSE(state.modPlaying);
+        EXPECT_FALSE(rig.playing());
         for (int i = 1; i < kMessageTicks; ++i) player.tick();
         EXPECT_EQ(player.controls.timeText, kCannotPlayText);
         player.tick();
         EXPECT_EQ(player.controls.timeText, "00:00:00");
-        EXPECT_EQ(state.currentMp3, file);
+        EXPECT_EQ(player.currentFile(), file);
     }
-    EXPECT_EQ(player.controls.selectedRow, 0);
+    EXPECT_EQ(player.controls.selectedRow, 2);  // the row of the last one tried, bad2 added after good
 }
 
 TEST_F(Unplayable, TheAdvanceStepsOverThemAndStopsAfterOnePass) {
@@ -441,12 +401,12 @@ TEST_F(Unplayable, TheAdvanceStepsOverThemAndStopsAfterOnePass) {
     player.listDoubleClick();
     EXPECT_EQ(starts(good), 1);
     rig.mci.advance(5000);
-    player.tick();  // the end of the good file: bad2, bad1, then back where it began
+    rig.deliverNotices();  // the end of the good file: bad2, bad1, then back where it began
     EXPECT_EQ(starts(bad2), 1);
     EXPECT_EQ(starts(bad1), 1);
     EXPECT_EQ(starts(good), 1);
     EXPECT_EQ(player.controls.selectedRow, 1);
-    EXPECT_EQ(state.currentMp3, good);
+    EXPECT_EQ(player.currentFile(), good);
     EXPECT_EQ(player.controls.timeText, kCannotPlayText);
     for (int i = 0; i < 10; ++i) player.tick();
     EXPECT_EQ(starts(good) + starts(bad1) + starts(bad2), 3);
@@ -478,7 +438,7 @@ TEST_F(Unplayable, ForwardOverAListWhereNothingPlaysTriesEachOnce) {
         if (!random) EXPECT_EQ(tried, 4);
         EXPECT_GE(tried, 1);
         EXPECT_EQ(player.controls.selectedRow, 2);
-        EXPECT_FALSE(state.modPlaying);
+        EXPECT_FALSE(rig.playing());
     }
 }
 
@@ -520,12 +480,10 @@ TEST_F(Transport, PlayTakesTheSelectedRowWhenItIsNotTheCurrentFile) {
 
     player.pause();
     player.selectRow(1);
-    state.modTime = 5;
     player.play();  // another row: a fresh start, not the resume of the paused file
-    EXPECT_FALSE(state.orvelIsPaused);
-    EXPECT_EQ(state.currentMp3, "C:\\music\\b.wav");
+    EXPECT_FALSE(rig.paused());
+    EXPECT_EQ(player.currentFile(), "C:\\music\\b.wav");
     EXPECT_EQ(rig.device()->file, "C:\\music\\b.wav");
-    EXPECT_EQ(state.modTime, 0);
 
     player.selectRow(2);
     player.listEnter();
@@ -539,9 +497,7 @@ TEST_F(Transport, PlayTakesTheSelectedRowWhenItIsNotTheCurrentFile) {
 
 TEST_F(Transport, TheSelectionFollowsWhatPlays) {
     rig.playlist({"C:\\m\\a.mod", "C:\\m\\b.mod"});
-    player.playSong("C:\\m\\b.mod");
-    EXPECT_EQ(player.controls.selectedRow, 1);
-    player.playSong("C:\\elsewhere.mod");  // not in the list: the selection stays
+    rig.playFile("C:\\m\\b.mod");
     EXPECT_EQ(player.controls.selectedRow, 1);
     rig.dialogs.choose("C:\\m\\new.mod");
     player.open();
@@ -559,15 +515,15 @@ TEST_F(Transport, PlayPauseToggles) {
     EXPECT_EQ(rig.device()->mode, "playing");
     rig.mci.advance(100);
     player.playPause();
-    EXPECT_TRUE(state.orvelIsPaused);
+    EXPECT_TRUE(rig.paused());
     EXPECT_EQ(rig.device(), nullptr);
     player.playPause();
-    EXPECT_FALSE(state.orvelIsPaused);
+    EXPECT_FALSE(rig.paused());
     EXPECT_EQ(rig.device()->position, 100);
 
-    player.playSong("C:\\m\\a.mod");
+    rig.playFile("C:\\m\\a.mod");
     player.playPause();
-    EXPECT_TRUE(state.orvelIsPaused);
+    EXPECT_TRUE(rig.paused());
     EXPECT_FALSE(rig.engine.sounding);
     player.playPause();
     EXPECT_TRUE(rig.engine.sounding);
@@ -587,7 +543,7 @@ TEST(TransportArithmetic, TickAndSeekRoundDownOnAnyLength) {
         Rig rig;
         rig.player.load();
         rig.mciFile("C:\\m\\n.wav", c.length);
-        rig.player.playSong("C:\\m\\n.wav");
+        rig.playFile("C:\\m\\n.wav");
         rig.mci.devices["defDevice"].position = c.position;
         rig.player.tick();
         EXPECT_EQ(rig.player.controls.seekValue, c.value);
@@ -605,7 +561,7 @@ TEST(TransportArithmetic, TickAndSeekRoundDownOnAnyLength) {
         rig.player.load();
         rig.mciFile("C:\\m\\n.mp3", c.length);
         rig.mci.seekFails = rig.mci.stopRewinds = true;  // as Wine's MPEG driver
-        rig.player.playSong("C:\\m\\n.mp3");
+        rig.playFile("C:\\m\\n.mp3");
         rig.player.userSeek(c.value);
         ASSERT_NE(rig.device(), nullptr);
         EXPECT_EQ(rig.device()->position, c.position);
@@ -614,7 +570,7 @@ TEST(TransportArithmetic, TickAndSeekRoundDownOnAnyLength) {
 
 TEST_F(Transport, ResumeAndSeekLandWhereAskedWhereSeekFailsAndStopRewinds) {
     rig.mci.seekFails = rig.mci.stopRewinds = true;
-    player.playSong(kSong);
+    rig.playFile(kSong);
     rig.mci.advance(300);
     player.pause();
     player.pause();
@@ -635,7 +591,7 @@ TEST_F(Transport, OpenAfterPausingAnMciFileActsOnWhatNowPlays) {
     player.pause();
     rig.dialogs.choose("C:\\m\\a.mod");
     player.open();
-    EXPECT_FALSE(state.orvelIsPaused);
+    EXPECT_FALSE(rig.paused());
     EXPECT_TRUE(rig.engine.sounding);
     EXPECT_EQ(rig.device(), nullptr);
 
@@ -655,12 +611,12 @@ TEST_F(Transport, OpenAfterPausingAnMciFileActsOnWhatNowPlays) {
 
 // After Pause on a module, Open of an MP3, then Play: only the MP3 sounds.
 TEST_F(Transport, OpenAfterPausingAnEngineFileLeavesNothingToResume) {
-    player.playSong("C:\\m\\a.mod");
+    rig.playFile("C:\\m\\a.mod");
     rig.engine.position = 40;
     player.pause();
     rig.dialogs.choose(kSong);
     player.open();
-    EXPECT_FALSE(state.orvelIsPaused);
+    EXPECT_FALSE(rig.paused());
     player.play();
     EXPECT_FALSE(rig.engine.sounding);
     ASSERT_NE(rig.device(), nullptr);
@@ -676,7 +632,7 @@ TEST_F(Transport, OpenAfterPausingAnEngineFileLeavesNothingToResume) {
 TEST_F(Transport, StopSilencesTheDeviceWhateverItsMode) {
     for (const char* mode : {"paused", "seeking", "not ready", "playing"}) {
         SCOPED_TRACE(mode);
-        player.playSong(kSong);
+        rig.playFile(kSong);
         rig.mci.devices["defDevice"].mode = mode;
         player.stop();
         EXPECT_EQ(rig.device(), nullptr);

@@ -10,11 +10,11 @@ using testing::Rig;
 
 TEST(Window, LoadReadiesTheEngineAndKeepsItsHandle) {
     Rig rig;
-    rig.player.state.mp3x = 99;
+    rig.player.state.dragX = 99;
     rig.player.load();
-    EXPECT_EQ(rig.player.state.mp3x, 0);
+    EXPECT_EQ(rig.player.state.dragX, 0);
     EXPECT_EQ(rig.engine.calls, (std::vector<std::string>{"init", "createHandle"}));
-    EXPECT_EQ(rig.player.state.bkgDevice, 7);
+    EXPECT_EQ(rig.player.state.engineHandle, 7);
     EXPECT_EQ(rig.player.controls.timeText, "00:00:00");
 }
 
@@ -23,11 +23,11 @@ TEST(Window, WithoutTheEngineTheHandleStaysZeroAndMciStillPlays) {
     rig.engine.missing = true;
     rig.mciFile("C:\\a.wav", 100);
     rig.player.load();
-    EXPECT_EQ(rig.player.state.bkgDevice, 0);
-    rig.player.playSong("C:\\a.wav");
+    EXPECT_EQ(rig.player.state.engineHandle, 0);
+    rig.playFile("C:\\a.wav");
     ASSERT_NE(rig.device(), nullptr);
     EXPECT_EQ(rig.device()->mode, "playing");
-    rig.player.playSong("C:\\a.mod");  // silently nothing
+    rig.playFile("C:\\a.mod");  // silently nothing
     EXPECT_EQ(rig.device(), nullptr);
 }
 
@@ -35,7 +35,7 @@ TEST(Window, SystemCloseStopsMciAndShutsTheEngineDown) {
     Rig rig;
     rig.mciFile("C:\\a.wav", 100);
     rig.player.load();
-    rig.player.playSong("C:\\a.wav");
+    rig.playFile("C:\\a.wav");
     rig.player.unload();
     EXPECT_EQ(rig.device(), nullptr);
     EXPECT_EQ(rig.engine.calls.back(), "kill");
@@ -45,11 +45,11 @@ TEST(Window, SystemCloseStopsMciAndShutsTheEngineDown) {
 TEST(Window, CloseButtonStopsBothAndEndsWithoutShuttingTheEngineDown) {
     Rig rig;
     rig.player.load();
-    rig.player.playSong("C:\\a.mod");
+    rig.playFile("C:\\a.mod");
     rig.player.pause();
     rig.player.closeButton();
     EXPECT_FALSE(rig.engine.sounding);
-    EXPECT_FALSE(rig.player.state.orvelIsPaused);
+    EXPECT_FALSE(rig.paused());
     EXPECT_EQ(rig.engine.calls.back(), "stop 7");
     EXPECT_EQ(std::count(rig.engine.calls.begin(), rig.engine.calls.end(), "kill"), 0);
     EXPECT_TRUE(rig.window.ended);
@@ -75,7 +75,7 @@ TEST(Window, ShortcutKeysIncludingTheirLowerCaseCodes) {
         std::string action = "none";
         if (rig.player.controls.selectedRow == 0) action = "back";
         else if (rig.player.controls.selectedRow == 2) action = "forward";
-        else if (rig.player.state.orvelIsPaused) action = "pause";
+        else if (rig.paused()) action = "pause";
         else if (calls == std::vector<std::string>{"stop 7", "play 7 C:\\m\\b.mod 1 0"}) action = "play";
         else if (calls == std::vector<std::string>{"stop 7"}) action = "stop";
         else EXPECT_TRUE(calls.empty());
@@ -94,8 +94,8 @@ struct Drag : ::testing::Test {
 
 TEST_F(Drag, FirstMoveAnchorsLaterMovesPullTheWindow) {
     player.mouseMove(kLeftButton, 20, 10);
-    EXPECT_EQ(player.state.mp3x, 300);
-    EXPECT_EQ(player.state.mp3y, 150);
+    EXPECT_EQ(player.state.dragX, 300);
+    EXPECT_EQ(player.state.dragY, 150);
     EXPECT_EQ(rig.window.moves, 0);
 
     player.mouseMove(kLeftButton, 30, 4);  // 150 twips right, 90 up: the window follows it whole
@@ -112,7 +112,7 @@ TEST_F(Drag, APressAnchorsAndTheWindowFollowsThePointerOneToOne) {
         double movedX, movedY;  // twips, in total
     };
     player.mouseDown(kLeftButton, 20, 10);
-    EXPECT_EQ(player.state.mp3x, 300);
+    EXPECT_EQ(player.state.dragX, 300);
     const Step steps[] = {{70, 40, 750, 450}, {20, 10, 750, 450}, {19, 10, 735, 450}, {-180, 10, -2265, 450}};
     for (const Step& s : steps) {
         player.mouseMove(kLeftButton, s.x, s.y);
@@ -120,7 +120,7 @@ TEST_F(Drag, APressAnchorsAndTheWindowFollowsThePointerOneToOne) {
         EXPECT_DOUBLE_EQ(rig.window.movedY, s.movedY) << s.y;
     }
     player.mouseDown(kRightButton, 50, 50);
-    EXPECT_EQ(player.state.mp3x, 300);
+    EXPECT_EQ(player.state.dragX, 300);
 }
 
 TEST_F(Drag, OnlyTheLeftButtonAloneDrags) {
@@ -129,7 +129,7 @@ TEST_F(Drag, OnlyTheLeftButtonAloneDrags) {
         player.mouseMove(buttons, 20, 10);
         player.mouseMove(buttons, 40, 30);
     }
-    EXPECT_EQ(player.state.mp3x, 0);
+    EXPECT_EQ(player.state.dragX, 0);
     EXPECT_EQ(rig.window.moves, 0);
 }
 
@@ -137,14 +137,14 @@ TEST_F(Drag, ReleasingTheButtonLetsTheNextDragAnchorWhereItStarts) {
     player.mouseMove(kLeftButton, 20, 10);
     player.mouseMove(kLeftButton, 21, 10);
     player.mouseUp(kLeftButton);
-    EXPECT_EQ(player.state.mp3x, 0);
+    EXPECT_EQ(player.state.dragX, 0);
 
     const double x = rig.window.movedX;
     player.mouseMove(kLeftButton, 200, 100);  // far from the old anchor: no jump
     EXPECT_EQ(rig.window.movedX, x);
-    EXPECT_EQ(player.state.mp3x, 3000);
+    EXPECT_EQ(player.state.dragX, 3000);
     player.mouseUp(kRightButton);
-    EXPECT_EQ(player.state.mp3x, 3000);
+    EXPECT_EQ(player.state.dragX, 3000);
 }
 
 TEST_F(Drag, AWindowThatLostItsParentIsPutBack) {
@@ -162,12 +162,12 @@ TEST_F(Drag, AnchorsAtOtherScreenScalesRoundHalvesToEven) {
     rig.window.tppX = 12.5;
     rig.window.tppY = 12.5;
     player.mouseMove(kLeftButton, 1, 3);  // 12.5 and 37.5 twips
-    EXPECT_EQ(player.state.mp3x, 12);
-    EXPECT_EQ(player.state.mp3y, 38);
+    EXPECT_EQ(player.state.dragX, 12);
+    EXPECT_EQ(player.state.dragY, 38);
     player.mouseUp(kLeftButton);
     player.mouseMove(kLeftButton, 30000, 2);  // 375,000 twips does not fit 16 bits
-    EXPECT_EQ(player.state.mp3x, 0);
-    EXPECT_EQ(player.state.mp3y, 25);
+    EXPECT_EQ(player.state.dragX, 0);
+    EXPECT_EQ(player.state.dragY, 25);
 }
 
 }  // namespace

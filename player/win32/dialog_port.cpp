@@ -89,31 +89,4 @@ bool SystemDialogs::ask(const std::string& text) {
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-std::optional<ChooseColorAnswer> SystemDialogs::chooseColor(const ChooseColorRecord& record) {
-    if (commonDialogOpen_) return std::nullopt;
-    const OneAtATime open(commonDialogOpen_);
-    constexpr std::size_t kBytes = sizeof record.customColors;  // 16 colours, 64 bytes
-    const orvel::win32::UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kBytes));
-    if (!block) return std::nullopt;
-    std::optional<ChooseColorAnswer> answer;
-    if (const orvel::win32::UniqueGlobalLock locked(GlobalLock(block.get())); locked) {
-        auto* colors = static_cast<COLORREF*>(locked.get());
-        std::memcpy(colors, record.customColors.data(), kBytes);
-        CHOOSECOLORW cc{};
-        cc.lStructSize = sizeof cc;
-        cc.hwndOwner = nullptr;
-        cc.hInstance = reinterpret_cast<HWND>(instance_);
-        cc.rgbResult = record.initialColor;
-        cc.lpCustColors = colors;
-        cc.Flags = record.flags;
-        if (ChooseColorW(&cc)) {
-            ChooseColorAnswer chosen;
-            chosen.color = cc.rgbResult;
-            std::memcpy(chosen.customColors.data(), colors, kBytes);
-            answer = chosen;
-        }
-    }
-    return answer;
-}
-
 }  // namespace orvel::player::win32

@@ -37,7 +37,6 @@ public:
     void setOwner(HWND owner) { owner_ = owner; }
     FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) override;
     FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) override;
-    std::optional<ChooseColorAnswer> chooseColor(const ChooseColorRecord& record) override;
     void tell(const std::string& text) override;
     bool ask(const std::string& text) override;
 

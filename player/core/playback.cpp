@@ -1,0 +1,133 @@
+// The two back-ends behind one interface: MCI command strings under the player's alias, and the
+// engine library's handle.
+#include "playback.hpp"
+
+#include "media.hpp"
+#include "paths.hpp"
+
+#include <cmath>
+
+namespace orvel::player {
+namespace {
+
+const std::string kAlias(kDeviceAlias);
+
+class MciPlayback final : public Playback {
+public:
+    MciPlayback(std::string file, MciPort& mci, KernelPort& kernel)
+        : Playback(std::move(file)), mci_(mci), kernel_(kernel) {}
+
+    bool usesMci() const override { return true; }
+
+    bool start() override { return opened(mediaPlayFile(mci_, kernel_, file(), kAlias)); }
+    void pause() override {
+        pausedAt_ = mediaPosition(mci_, kAlias);
+        mediaStop(mci_, kAlias);
+    }
+    // Opened and started at the kept place in one go: nothing is heard from the start first.
+    bool resume() override { return opened(mediaPlayFile(mci_, kernel_, file(), kAlias, pausedAt_)); }
+    bool seek(int percent) override {
+        const std::int64_t length = mediaLength(mci_, kAlias);
+        mediaSeek(mci_, static_cast<std::int32_t>(length * percent / 100), kAlias);
+        return length > 0;
+    }
+    // The device is closed while paused: there is nothing to move, and the resume keeps its place.
+    void seekPaused(int) override {}
+
+    // Its end comes as a notice.
+    Progress tick() override { return reading(); }
+    std::optional<std::int64_t> elapsedMs() override { return reading().elapsedMs; }
+    bool sounds() override { return mediaLength(mci_, kAlias) > 0 && mediaIsPlaying(mci_, kAlias); }
+    // A notice of a device closed since, or of one that plays again, is not this file's end.
+    bool endIsMine(std::uint32_t device) override { return device == device_ && !mediaIsPlaying(mci_, kAlias); }
+
+private:
+    // One length and one position; nothing open (length 0) leaves the bar and the time as they are.
+    Progress reading() {
+        const std::int32_t length = mediaLength(mci_, kAlias);
+        if (length == 0) return {};
+        const std::int32_t position = mediaPosition(mci_, kAlias);
+        const double value = std::floor(100.0 * position / length);
+        if (!(value >= 0.0 && value <= 100.0)) return {};
+        return {static_cast<std::int64_t>(value), position, false};
+    }
+    bool opened(bool started) {
+        device_ = started ? mci_.deviceId(kAlias) : 0;
+        return started;
+    }
+
+    MciPort& mci_;
+    KernelPort& kernel_;
+    std::int32_t pausedAt_ = 0;  // milliseconds
+    std::uint32_t device_ = 0;   // the id MCI gave the device this file opened
+};
+
+class EnginePlayback final : public Playback {
+public:
+    EnginePlayback(std::string file, EnginePort& engine, std::int32_t handle)
+        : Playback(std::move(file)), engine_(engine), handle_(handle) {}
+
+    bool usesMci() const override { return false; }
+
+    bool start() override {
+        seconds_ = 0;
+        return engine_.play(handle_, file(), 1, 0).value_or(false);
+    }
+    // The library has no pause of its own: the place is kept here and the handle silenced.
+    void pause() override {
+        resumeAt_ = engine_.getPosition(handle_).value_or(resumeAt_);
+        engine_.stop(handle_);
+    }
+    bool resume() override {
+        const bool started = engine_.play(handle_, file(), 1, 0).value_or(false);
+        engine_.setPosition(handle_, resumeAt_);
+        return started;
+    }
+    // The library plays on from the new place, even from a stop: the end then advances.
+    bool seek(int percent) override {
+        engine_.setPosition(handle_, percent);
+        return true;
+    }
+    void seekPaused(int percent) override { resumeAt_ = percent; }
+
+    // The clock moves only while the handle sounds; a library that cannot tell the time is
+    // counted here, a second a tick. A library that posts no notice ends as it falls silent.
+    Progress tick() override {
+        const bool sounding = sounds();
+        if (sounding && seconds_ < INT32_MAX) ++seconds_;
+        Progress p;
+        if (const auto position = engine_.getPosition(handle_)) p.percent = *position;
+        if (sounding) p.elapsedMs = elapsedMs();
+        p.fellSilent = !sounding;
+        return p;
+    }
+    std::optional<std::int64_t> elapsedMs() override {
+        if (const auto ms = engine_.getPositionMs(handle_)) return *ms;
+        return std::int64_t{seconds_} * 1000;
+    }
+    bool sounds() override { return engine_.isPlaying(handle_).value_or(0) == -1; }
+    bool endIsMine(std::uint32_t) override { return !sounds(); }
+
+private:
+    EnginePort& engine_;
+    std::int32_t handle_;
+    std::int32_t resumeAt_ = 0;  // 0..100
+    std::int32_t seconds_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Playback> mciPlayback(std::string file, MciPort& mci, KernelPort& kernel) {
+    return std::make_unique<MciPlayback>(std::move(file), mci, kernel);
+}
+
+std::unique_ptr<Playback> enginePlayback(std::string file, EnginePort& engine, std::int32_t handle) {
+    return std::make_unique<EnginePlayback>(std::move(file), engine, handle);
+}
+
+std::unique_ptr<Playback> playbackFor(std::string file, const Ports& ports, std::int32_t engineHandle) {
+    if (isMciFormat(file)) return mciPlayback(std::move(file), ports.mci, ports.kernel);
+    return enginePlayback(std::move(file), ports.engine, engineHandle);
+}
+
+}  // namespace orvel::player
