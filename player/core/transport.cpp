@@ -209,7 +209,10 @@ void Player::queueNext() {
             row = *after;
             next = state.playlistPaths[static_cast<std::size_t>(row)];
             // MCI files start on their own back-end when this one has ended.
-            if (isMciFormat(next)) next.clear();
+            if (isMciFormat(next)) {
+                next.clear();
+                row = -1;
+            }
         }
     }
     if (next == queuedFile_ && row == queuedRow_) return;  // the library holds it already

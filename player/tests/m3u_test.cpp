@@ -76,6 +76,15 @@ TEST(M3u, ReadsEntriesPathsAndRows) {
     }
 }
 
+// A playlist on a server share: root paths go to the share, not to a drive letter.
+TEST(M3u, RootPathsOfAPlaylistOnAShareStayOnTheShare) {
+    const auto entries = readM3u("\\music\\a.mp3\r\nsub\\b.mod\r\n\\\\other\\s\\c.xm\r\n",
+                                 "\\\\box\\share\\lists\\x.m3u", kNoLimit);
+    EXPECT_EQ(paths(entries), (std::vector<std::string>{"\\\\box\\share\\music\\a.mp3",
+                                                        "\\\\box\\share\\lists\\sub\\b.mod",
+                                                        "\\\\other\\s\\c.xm"}));
+}
+
 TEST(M3u, PlaylistWithoutFolderLeavesBareNamesBare) {
     EXPECT_EQ(paths(readM3u("a.mp3\r\nsub\\b.mp3", "list.m3u", kNoLimit)),
               (std::vector<std::string>{"a.mp3", "sub\\b.mp3"}));

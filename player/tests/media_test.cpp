@@ -70,6 +70,25 @@ TEST(Media, PlayFileOpensTheFullQuotedNameAndTheShortOneOnlyWhereThatFails) {
     }
 }
 
+// The short-name retry starts at 260 characters: up to 259 a plain ASCII name that failed would
+// only fail again.
+TEST(Media, TheShortNameIsTriedFromTwoHundredSixtyCharactersOn) {
+    for (const std::size_t length : {std::size_t{258}, std::size_t{259}, std::size_t{260}, std::size_t{261}}) {
+        SCOPED_TRACE(length);
+        const std::string prefix = "C:\\", suffix = ".mp3";
+        const std::string path = prefix + std::string(length - prefix.size() - suffix.size(), 'a') + suffix;
+        ASSERT_EQ(path.size(), length);
+        FakeMci mci;
+        FakeKernel kernel;
+        kernel.shortNames[path] = "C:\\AAAAAA~1.MP3";
+        mci.files["C:\\AAAAAA~1.MP3"] = 500;
+        const bool retried = length >= 260;
+        EXPECT_EQ(mediaPlayFile(mci, kernel, path, kAlias), retried);
+        const auto sent = mci.commands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "open \"C:\\AAAAAA~1.MP3\" alias defDevice"), retried ? 1 : 0);
+    }
+}
+
 TEST(Media, PlayFileFromAPlaceStartsThereInOneCommand) {
     struct Case {
         std::int32_t from;

@@ -23,6 +23,8 @@ enum Fn {
     kGetLevel,
     kPlayW,
     kGetPositionMs,
+    kQueueW,
+    kSetNotify,
     kCount
 };
 
@@ -30,6 +32,10 @@ enum Fn {
 using PlayWideFn = int32_t(DRALVEX_CALL*)(int32_t handle, const wchar_t* path, int32_t reserved1, int32_t reserved2);
 // Milliseconds into the current track; newer libraries only.
 using PositionMsFn = int32_t(DRALVEX_CALL*)(int32_t handle);
+// The file to follow the current track without a gap, and where the end notices go; newer
+// libraries only.
+using QueueWideFn = int32_t(DRALVEX_CALL*)(int32_t handle, const wchar_t* path);
+using SetNotifyFn = int32_t(DRALVEX_CALL*)(int32_t handle, void* window, uint32_t message);
 
 struct Export {
     const char* name;
@@ -37,7 +43,7 @@ struct Export {
 };
 
 // Indexed by Fn; the signatures are the typedefs of dralvex.h. GetLevel, PlayW and GetPositionMs
-// are optional.
+// and the rest after them are optional.
 constexpr Export kExports[kCount] = {
     {"ZVAudiereInit", "_ZVAudiereInit@0"},                    // ZVAudiereInitFn
     {"ZVAudiereCreateHandle", "_ZVAudiereCreateHandle@0"},    // ZVAudiereCreateHandleFn
@@ -50,6 +56,8 @@ constexpr Export kExports[kCount] = {
     {"ZVAudiereGetLevel", "_ZVAudiereGetLevel@4"},            // ZVAudiereGetLevelFn
     {"ZVAudierePlayW", "_ZVAudierePlayW@16"},                 // PlayWideFn
     {"ZVAudiereGetPositionMs", "_ZVAudiereGetPositionMs@4"},  // PositionMsFn
+    {"ZVAudiereQueueW", "_ZVAudiereQueueW@8"},                // QueueWideFn
+    {"ZVAudiereSetNotify", "_ZVAudiereSetNotify@12"},         // SetNotifyFn
 };
 
 struct Binding {
@@ -107,7 +115,10 @@ bool DralvexEngine::init() {
 std::optional<std::int32_t> DralvexEngine::createHandle() {
     const auto f = bound<ZVAudiereCreateHandleFn>(kCreateHandle);
     if (!f) return std::nullopt;
-    return f();
+    const int32_t handle = f();
+    if (const auto notify = bound<SetNotifyFn>(kSetNotify); notify && handle != 0 && window_)
+        notify(handle, window_, message_);
+    return handle;
 }
 
 std::optional<bool> DralvexEngine::play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) {
@@ -164,5 +175,14 @@ std::optional<std::int32_t> DralvexEngine::getPositionMs(std::int32_t handle) {
 }
 
 bool DralvexEngine::hasLevel() { return binding().procs[kGetLevel] != nullptr; }
+
+bool DralvexEngine::canQueue() { return binding().procs[kQueueW] != nullptr; }
+
+std::optional<bool> DralvexEngine::queue(std::int32_t handle, const std::string& path) {
+    const auto f = bound<QueueWideFn>(kQueueW);
+    if (!f) return std::nullopt;
+    const std::wstring wide = orvel::win32::widen(path);
+    return f(handle, wide.empty() ? nullptr : wide.c_str()) != 0;
+}
 
 }  // namespace orvel::player::win32

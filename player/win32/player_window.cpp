@@ -3,6 +3,7 @@
 #include "player_window.hpp"
 
 #include <commctrl.h>
+#include <mmsystem.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ constexpr UINT kTickMs = 1000;
 constexpr UINT_PTR kFeederTimer = 2;
 constexpr UINT_PTR kStartTimer = 3;  // once, after the first paint: the rest of start-up
 constexpr UINT kFeederMs = 50;       // about 20 level updates a second
+// The engine library's notices (wParam the handle, lParam an EngineNotice), and the player's own
+// request to queue the next row, posted behind whatever notices are already on their way.
+constexpr UINT kEngineNoticeMessage = WM_APP + 2;
+constexpr UINT kQueueNextMessage = WM_APP + 3;
 constexpr int kSkinWidth = 290, kSkinHeight = 185;
 
 // The buttons whose click is one core event.
@@ -87,6 +92,8 @@ bool PlayerWindow::create(int showCommand, bool deferEngine) {
     if (!window_) return false;
     if (const UINT dpi = windowDpi(window_); dpi != dpi_) setDpi(dpi);
     dialogs_.setOwner(window_);
+    mci_.notifyTo(window_);
+    engine_.notifyTo(window_, kEngineNoticeMessage);
     RECT client{};
     GetClientRect(window_, &client);
     client_ = SIZE{client.right, client.bottom};
@@ -219,9 +226,7 @@ void PlayerWindow::loadEnginePending() {
     if (!enginePending_) return;
     enginePending_ = false;
     if (window_) KillTimer(window_, kStartTimer);
-    ++running_;
     player_.loadEngine();
-    --running_;
 }
 
 void PlayerWindow::finishIfEnding() {
@@ -283,6 +288,8 @@ void PlayerWindow::sync(bool checkFeeder) {
     }
     if (changes & kRandomCheck) InvalidateRect(controls_[indexOf(kCheck1)], nullptr, FALSE);
     if (checkFeeder) updateFeeder();
+    if ((changes & kQueueNext) && !queuePosted_ && window_)
+        queuePosted_ = PostMessageW(window_, kQueueNextMessage, 0, 0) != FALSE;
     syncTray();
 }
 
@@ -466,6 +473,24 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case TrayIcon::kCallbackMessage:
         onTrayNotify(LOWORD(lp));
         return 0;
+    // Track ends arrive as messages, also while a dialog, a menu or a drag runs its own loop:
+    // the list plays on under them.
+    case MM_MCINOTIFY: {
+        const MciNotice notice = wp == MCI_NOTIFY_SUCCESSFUL ? MciNotice::Successful
+                                 : wp == MCI_NOTIFY_SUPERSEDED ? MciNotice::Superseded
+                                 : wp == MCI_NOTIFY_ABORTED    ? MciNotice::Aborted
+                                                               : MciNotice::Failure;
+        runEvent([&] { player_.mciNotice(notice, static_cast<std::uint32_t>(lp)); });
+        return 0;
+    }
+    case kEngineNoticeMessage:
+        if (static_cast<std::int32_t>(wp) == player_.state.engineHandle && (lp == 1 || lp == 2))
+            runEvent([&] { player_.engineNotice(static_cast<EngineNotice>(lp)); });
+        return 0;
+    case kQueueNextMessage:
+        queuePosted_ = false;
+        runEvent([&] { player_.queueNext(); });
+        return 0;
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
         return 0;
@@ -484,8 +509,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             loadEnginePending();
             return 0;
         }
-        // A dialog opened by an action pumps messages; the tick must not run inside that action.
-        if (running_ > 0) return 0;
+        // Also inside an action's dialog: the clock and the bar go on under it.
         if (wp == kTickTimer) {
             loadEnginePending();
             runEvent([&] { player_.tick(); });

@@ -81,9 +81,7 @@ private:
     // Runs one core event, then draws what it changed and ends the program if it asked to.
     template <typename Event>
     void runEvent(Event&& event, bool checkFeeder = true) {
-        ++running_;
         event();
-        --running_;
         sync(checkFeeder);
     }
     void sync(bool checkFeeder);
@@ -100,7 +98,7 @@ private:
     bool destroying_ = false;
     bool feeding_ = false;
     bool enginePending_ = false;
-    int running_ = 0;  // events under way: above 0 while a modal dialog of one pumps messages
+    bool queuePosted_ = false;  // a request to queue the next row is on its way
     std::size_t shownRows_ = 0;
 
     SystemMci mci_;

@@ -60,7 +60,7 @@ void PlayerWindow::media(Media action) {
         runEvent([&] { player_.play(); });
         break;
     case Media::Pause:
-        if (!player_.state.orvelIsPaused) runEvent([&] { player_.pause(); });
+        if (player_.playState() != PlayState::Paused) runEvent([&] { player_.pause(); });
         break;
     case Media::Stop:
         runEvent([&] { player_.stop(); });
@@ -154,8 +154,8 @@ void PlayerWindow::onTrayNotify(UINT mouseMessage) {
 }
 
 void PlayerWindow::syncTray() {
-    if (player_.state.currentMp3 == trayFile_) return;
-    trayFile_ = player_.state.currentMp3;
+    if (player_.currentFile() == trayFile_) return;
+    trayFile_ = player_.currentFile();
     const std::string name = pathFileName(trayFile_);
     tray_.setTip(name.empty() ? std::wstring(L"Zorvak MP3") : orvel::win32::widen(name));
 }

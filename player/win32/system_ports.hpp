@@ -10,7 +10,13 @@ namespace orvel::player::win32 {
 
 class SystemMci final : public MciPort {
 public:
+    // Where the notices of commands with "notify" go (MM_MCINOTIFY).
+    void notifyTo(HWND window) { window_ = window; }
     std::optional<std::string> send(const std::string& command, std::uint32_t returnLength) override;
+    std::uint32_t deviceId(const std::string& alias) override;
+
+private:
+    HWND window_ = nullptr;
 };
 
 // dralvex.dll, loaded by name at the first call and never unloaded: the engine's own thread
@@ -29,6 +35,17 @@ public:
     std::optional<std::int32_t> getPositionMs(std::int32_t handle) override;
     // Binds the library if not done yet.
     bool hasLevel() override;
+    bool canQueue() override;
+    std::optional<bool> queue(std::int32_t handle, const std::string& path) override;
+    // The window and message the library's notices go to, for every handle made from now on.
+    void notifyTo(HWND window, UINT message) {
+        window_ = window;
+        message_ = message;
+    }
+
+private:
+    HWND window_ = nullptr;
+    UINT message_ = 0;
 };
 
 class SystemDialogs final : public DialogPort {
