@@ -69,14 +69,14 @@ with Wine("player-dialogs") as wine:
     check.equal(selected, len(rows) - 1, "and selects it: the selection follows what plays")
     check.that(p.sound_after(mark, 1.5) > 0.02, f"the chosen MP3 plays at once (rms {wine.sink_rms(mark):.3f})")
 
-    # While a dialog of an action is open, the tick waits: the bar stands still, then moves on.
+    # While a dialog of an action is open, the tick goes on: the bar moves under it, and after it.
     p.press(OPEN)
     wine.driver("wait", "--caption", DIALOG, "--timeout", "20000")
     held = p.seek_value()
-    time.sleep(2.2)
-    check.equal(p.seek_value(), held, "no tick runs inside the Open action")
+    check.that(wait_until(lambda: p.seek_value() != held, 5), "the bar moves on under the Open dialog")
     choose(p, None)
-    check.that(wait_until(lambda: p.seek_value() != held, 3), "after the dialog the tick moves the bar again")
+    held = p.seek_value()
+    check.that(wait_until(lambda: p.seek_value() != held, 3), "after the dialog the tick moves the bar still")
 
     saved = wine.out / "saved.m3u"
     p.press(SAVE)
