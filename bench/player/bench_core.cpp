@@ -69,13 +69,7 @@ struct Silent : MciPort, EnginePort, DialogPort, KernelPort, WindowPort {
     FileDialogAnswer getSaveFileName(const OpenFileNameRecord&) override { return {}; }
     void tell(const std::string&) override {}
     bool ask(const std::string&) override { return false; }
-    std::uint32_t getShortPathName(const std::string&, std::string&) override { return 0; }
-    std::uint32_t getTempPath(std::string&) override { return 0; }
-    std::uint32_t getWindowsDirectory(std::string&) override { return 0; }
-    std::uint32_t getSystemDirectory(std::string&) override { return 0; }
-    bool canOpenForReading(const std::string&) override { return false; }
-    bool setCurrentDrive(const std::string&) override { return false; }
-    bool setCurrentFolder(const std::string&) override { return false; }
+    std::optional<std::string> shortPathName(const std::string&) override { return std::nullopt; }
     std::optional<std::string> fullPathName(const std::string& path) override { return path; }
     std::string ansiToUtf8(std::string_view ansi) override { return std::string(ansi); }
     std::optional<std::string> utf8ToAnsi(std::string_view utf8) override { return std::string(utf8); }

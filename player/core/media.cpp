@@ -94,11 +94,10 @@ bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, co
                                return static_cast<unsigned char>(c) >= 0x80;
                            });
         if (plain) return false;
-        std::string shortName(file.size() + 1, ' ');
-        const std::uint32_t n = kernel.getShortPathName(file, shortName);
-        if (n == 0 || n >= shortName.size()) return false;
-        shortName.resize(n);
-        if (shortName == file || !mci.send("open \"" + shortName + "\" alias " + alias, kReturnLength)) return false;
+        const std::optional<std::string> shortName = kernel.shortPathName(file);
+        if (!shortName || shortName->empty() || *shortName == file ||
+            !mci.send("open \"" + *shortName + "\" alias " + alias, kReturnLength))
+            return false;
     }
     // The time display needs milliseconds; the seek bar only takes shares, so any unit serves it.
     mci.send("set " + alias + " time format milliseconds", 0);

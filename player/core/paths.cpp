@@ -20,12 +20,7 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 // The first n characters of what the kernel wrote; a count larger than the buffer means the
 // call did not fit and is taken as a failure.
-std::string kernelText(const std::string& buffer, std::uint32_t n) {
-    if (n > buffer.size()) return {};
-    return buffer.substr(0, n);
-}
 
-constexpr std::size_t kKernelBuffer = 400;
 
 }  // namespace
 
@@ -46,29 +41,6 @@ std::string pathFolderTrimmed(std::string_view path) {
 }
 
 std::string pathFileName(std::string_view path) { return std::string(path.substr(afterLastSeparator(path))); }
-
-bool fileExists(KernelPort& kernel, const std::string& path) { return kernel.canOpenForReading(path); }
-
-void changeToFolder(KernelPort& kernel, const std::string& path) {
-    const std::string f = pathFolder(path);
-    if (f.size() >= 2 && f[1] == ':') kernel.setCurrentDrive(f.substr(0, 3));
-    kernel.setCurrentFolder(path);
-}
-
-std::string tempFolder(KernelPort& kernel) {
-    std::string buffer(kKernelBuffer, '\0');
-    return kernelText(buffer, kernel.getTempPath(buffer));
-}
-
-std::string windowsFolder(KernelPort& kernel) {
-    std::string buffer(kKernelBuffer, '\0');
-    return kernelText(buffer, kernel.getWindowsDirectory(buffer)) + "\\";
-}
-
-std::string systemFolder(KernelPort& kernel) {
-    std::string buffer(kKernelBuffer, '\0');
-    return kernelText(buffer, kernel.getSystemDirectory(buffer)) + "\\";
-}
 
 bool isMciFormat(std::string_view path) {
     std::string ext = pathExtension(path);

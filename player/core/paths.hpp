@@ -14,12 +14,6 @@ std::string pathFolder(std::string_view path);
 std::string pathFolderTrimmed(std::string_view path);
 std::string pathFileName(std::string_view path);
 
-bool fileExists(KernelPort& kernel, const std::string& path);
-void changeToFolder(KernelPort& kernel, const std::string& path);
-std::string tempFolder(KernelPort& kernel);
-std::string windowsFolder(KernelPort& kernel);
-std::string systemFolder(KernelPort& kernel);
-
 // Upper-cased extension "MP3", "WAV" or "MID": played through MCI; every other file through
 // the audio engine.
 bool isMciFormat(std::string_view path);

@@ -90,22 +90,13 @@ public:
     virtual bool ask(const std::string& text) = 0;
 };
 
-// Kernel calls of the path helpers and of the MCI layer, ANSI forms.
+// The kernel's answers the core needs about names.
 class KernelPort {
 public:
     virtual ~KernelPort() = default;
-    // The kernel's own contract: the call writes into `buffer` (its size is the length passed)
-    // and returns the count of characters written without the NUL, the size needed when the
-    // buffer is too small, or 0 on failure (also when the call cannot be made).
-    virtual std::uint32_t getShortPathName(const std::string& path, std::string& buffer) = 0;
-    virtual std::uint32_t getTempPath(std::string& buffer) = 0;
-    virtual std::uint32_t getWindowsDirectory(std::string& buffer) = 0;
-    virtual std::uint32_t getSystemDirectory(std::string& buffer) = 0;
-    // Opens the file for reading and closes it again at once.
-    virtual bool canOpenForReading(const std::string& path) = 0;
-    // `root` is a drive's first three characters, such as "D:\".
-    virtual bool setCurrentDrive(const std::string& root) = 0;
-    virtual bool setCurrentFolder(const std::string& path) = 0;
+    // The short form of an existing file's name; std::nullopt when there is none (the volume
+    // keeps no short names, or the file does not exist).
+    virtual std::optional<std::string> shortPathName(const std::string& path) = 0;
     // The path made absolute against the process's current folder and drive; std::nullopt
     // when it cannot be.
     virtual std::optional<std::string> fullPathName(const std::string& path) = 0;

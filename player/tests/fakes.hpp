@@ -316,32 +316,17 @@ private:
     }
 };
 
-// Short names by table; a path not in it does not exist. The ANSI code page is Latin-1 and the
+// Short names by table; a path not in it has none. The ANSI code page is Latin-1 and the
 // current folder `currentFolder`.
 class FakeKernel : public KernelPort {
 public:
     std::map<std::string, std::string> shortNames;
     std::string currentFolder = "C:\\start\\";
-    std::set<std::string> readable;
-    std::optional<std::string> temp, windows, system;  // std::nullopt: the call fails
-    std::vector<std::string> calls;
 
-    std::uint32_t getShortPathName(const std::string& path, std::string& buffer) override {
+    std::optional<std::string> shortPathName(const std::string& path) override {
         const auto it = shortNames.find(path);
-        if (it == shortNames.end()) return 0;
-        return write(it->second, buffer);
-    }
-    std::uint32_t getTempPath(std::string& buffer) override { return temp ? write(*temp, buffer) : 0; }
-    std::uint32_t getWindowsDirectory(std::string& buffer) override { return windows ? write(*windows, buffer) : 0; }
-    std::uint32_t getSystemDirectory(std::string& buffer) override { return system ? write(*system, buffer) : 0; }
-    bool canOpenForReading(const std::string& path) override { return readable.count(path) > 0; }
-    bool setCurrentDrive(const std::string& root) override {
-        calls.push_back("drive " + root);
-        return true;
-    }
-    bool setCurrentFolder(const std::string& path) override {
-        calls.push_back("folder " + path);
-        return true;
+        if (it == shortNames.end()) return std::nullopt;
+        return it->second;
     }
     std::optional<std::string> fullPathName(const std::string& path) override {
         if (path.size() >= 2 && path[1] == ':') return path;
@@ -371,14 +356,6 @@ public:
         return out;
     }
 
-private:
-    // As the kernel does: the text and a NUL when they fit, else the size needed.
-    static std::uint32_t write(const std::string& text, std::string& buffer) {
-        if (text.size() + 1 > buffer.size()) return static_cast<std::uint32_t>(text.size() + 1);
-        buffer.replace(0, text.size(), text);
-        buffer[text.size()] = '\0';
-        return static_cast<std::uint32_t>(text.size());
-    }
 };
 
 class FakeFiles : public FilePort {

@@ -47,39 +47,6 @@ TEST(Paths, SplitsFolderFileNameAndExtension) {
 namespace orvel::player {
 namespace {
 
-TEST(Paths, KernelFolders) {
-    testing::FakeKernel kernel;
-    EXPECT_EQ(tempFolder(kernel), "");
-    EXPECT_EQ(windowsFolder(kernel), "\\");
-    EXPECT_EQ(systemFolder(kernel), "\\");
-    kernel.temp = "C:\\TEMP\\";
-    kernel.windows = "C:\\WINDOWS";
-    kernel.system = "C:\\WINDOWS\\system32";
-    EXPECT_EQ(tempFolder(kernel), "C:\\TEMP\\");
-    EXPECT_EQ(windowsFolder(kernel), "C:\\WINDOWS\\");
-    EXPECT_EQ(systemFolder(kernel), "C:\\WINDOWS\\system32\\");
-    kernel.windows = std::string(450, 'w');  // does not fit: the kernel answers the size it needs
-    EXPECT_EQ(windowsFolder(kernel), "\\");
-    kernel.windows = std::string(400, 'w');  // no room left for its NUL: does not fit either
-    EXPECT_EQ(windowsFolder(kernel), "\\");
-    kernel.windows = std::string(399, 'w');  // the longest that fits
-    EXPECT_EQ(windowsFolder(kernel), std::string(399, 'w') + "\\");
-}
-
-TEST(Paths, FileExistsAndChangeToFolder) {
-    testing::FakeKernel kernel;
-    kernel.readable = {"C:\\a.mp3"};
-    EXPECT_TRUE(fileExists(kernel, "C:\\a.mp3"));
-    EXPECT_FALSE(fileExists(kernel, "C:\\"));
-    EXPECT_FALSE(fileExists(kernel, ""));
-
-    changeToFolder(kernel, "D:\\music");
-    changeToFolder(kernel, "D:\\music\\rock\\");
-    changeToFolder(kernel, "songs");
-    EXPECT_EQ(kernel.calls, (std::vector<std::string>{"drive D:\\", "folder D:\\music", "drive D:\\",
-                                                      "folder D:\\music\\rock\\", "folder songs"}));
-}
-
 TEST(Paths, RootedPaths) {
     const std::pair<const char*, bool> cases[] = {
         {"C:\\a", true}, {"c:a", true},    {"\\a", true}, {"/a", true}, {"\\\\srv\\s", true},

@@ -71,13 +71,7 @@ private:
 
 class SystemKernel final : public KernelPort {
 public:
-    std::uint32_t getShortPathName(const std::string& path, std::string& buffer) override;
-    std::uint32_t getTempPath(std::string& buffer) override;
-    std::uint32_t getWindowsDirectory(std::string& buffer) override;
-    std::uint32_t getSystemDirectory(std::string& buffer) override;
-    bool canOpenForReading(const std::string& path) override;
-    bool setCurrentDrive(const std::string& root) override;
-    bool setCurrentFolder(const std::string& path) override;
+    std::optional<std::string> shortPathName(const std::string& path) override;
     std::optional<std::string> fullPathName(const std::string& path) override;
     std::string ansiToUtf8(std::string_view ansi) override;
     std::optional<std::string> utf8ToAnsi(std::string_view utf8) override;
