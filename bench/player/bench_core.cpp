@@ -65,8 +65,8 @@ struct Silent : MciPort, EnginePort, DialogPort, KernelPort, WindowPort {
     bool setPosition(std::int32_t, std::int32_t) override { return false; }
     bool kill() override { return false; }
     std::optional<std::int32_t> getLevel(std::int32_t) override { return std::nullopt; }
-    FileDialogAnswer getOpenFileName(const OpenFileNameRecord&) override { return {}; }
-    FileDialogAnswer getSaveFileName(const OpenFileNameRecord&) override { return {}; }
+    std::vector<std::string> chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
+    std::optional<std::string> chooseFileToSave(const FileDialogRequest&) override { return std::nullopt; }
     void tell(const std::string&) override {}
     bool ask(const std::string&) override { return false; }
     std::optional<std::string> shortPathName(const std::string&) override { return std::nullopt; }

@@ -1,24 +1,9 @@
 // CommonDialogs: the records the file and colour dialogs are shown with, and their results.
 #include "dialogs.hpp"
 
-#include "media.hpp"
-
 #include <algorithm>
 
 namespace orvel::player {
-namespace {
-
-bool fileDialog(FileDialogAnswer (DialogPort::*show)(const OpenFileNameRecord&), DialogPort& dialogs,
-                FileDialogRequest& request) {
-    const FileDialogAnswer answer = (dialogs.*show)(openFileNameRecord(request));
-    request.fileName = mciReturnText(answer.fileBuffer);
-    request.fileTitle = mciReturnText(answer.fileTitleBuffer);
-    request.fileNames.clear();
-    if (answer.confirmed) request.fileNames = chosenFiles(answer.fileBuffer);
-    return answer.confirmed;
-}
-
-}  // namespace
 
 std::vector<std::string> chosenFiles(std::string_view buffer) {
     std::vector<std::string_view> parts;
@@ -48,25 +33,6 @@ std::string dialogFilter(std::string_view filter) {
     }
     converted.append(2, '\0');
     return converted;
-}
-
-OpenFileNameRecord openFileNameRecord(const FileDialogRequest& request) {
-    OpenFileNameRecord record;
-    record.filter = dialogFilter(request.filter);
-    record.initialDir = request.initialDir;
-    record.title = request.title;
-    record.defaultExt = request.defaultExt;
-    record.flags = request.flags;
-    record.fileBufferSize = request.fileBufferSize;
-    return record;
-}
-
-bool openFileDialog(DialogPort& dialogs, FileDialogRequest& request) {
-    return fileDialog(&DialogPort::getOpenFileName, dialogs, request);
-}
-
-bool saveFileDialog(DialogPort& dialogs, FileDialogRequest& request) {
-    return fileDialog(&DialogPort::getSaveFileName, dialogs, request);
 }
 
 }  // namespace orvel::player

@@ -208,19 +208,14 @@ void Player::addEntries(std::vector<M3uEntry> entries, bool start) {
 }
 
 void Player::open() {
-    FileDialogRequest request;
-    request.title = "Select Filename";
-    request.filter = kSoundFilter;
-    request.defaultExt = "mp3";
-    request.flags = kOfnExplorer | kOfnAllowMultiSelect | kOfnHideReadOnly | kOfnFileMustExist | kOfnNoChangeDir;
-    request.fileBufferSize = kLongFileBuffer;
-    if (!openFileDialog(ports_.dialogs, request) || request.fileNames.empty()) return;
-    if (request.fileNames.size() == 1 && isPlaylistFile(request.fileNames[0])) {
-        openWinampPlaylist(request.fileNames[0]);
+    const std::vector<std::string> chosen = ports_.dialogs.chooseFilesToOpen({"Select Filename", kSoundFilter, "mp3", true});
+    if (chosen.empty()) return;
+    if (chosen.size() == 1 && isPlaylistFile(chosen[0])) {
+        openWinampPlaylist(chosen[0]);
         return;
     }
     std::vector<M3uEntry> entries;
-    for (const std::string& path : request.fileNames) appendExpanded(path, entries);
+    for (const std::string& path : chosen) appendExpanded(path, entries);
     if (entries.empty()) return;
     const std::size_t firstRow = controls.rows.size();
     const std::string first = entries.front().path;
@@ -272,14 +267,10 @@ void Player::dropFiles(const std::vector<std::string>& paths) {
 }
 
 void Player::savePlaylist() {
-    FileDialogRequest request;
-    request.title = "Select Filename";
-    request.filter = kPlaylistFilter;
-    request.defaultExt = "m3u";
-    request.flags = kOfnExplorer | kOfnOverwritePrompt | kOfnHideReadOnly | kOfnPathMustExist | kOfnNoChangeDir;
-    request.fileBufferSize = kLongFileBuffer;
-    if (!saveFileDialog(ports_.dialogs, request) || request.fileName.empty()) return;
-    saveWinampPlaylist(request.fileName);
+    const std::optional<std::string> target =
+        ports_.dialogs.chooseFileToSave({"Select Filename", kPlaylistFilter, "m3u", false});
+    if (!target || target->empty()) return;
+    saveWinampPlaylist(*target);
 }
 
 bool Player::saveWinampPlaylist(const std::string& given) {

@@ -55,26 +55,12 @@ public:
     virtual std::optional<bool> queue(std::int32_t, const std::string&) { return std::nullopt; }
 };
 
-// The open-file-name record as the core fills it. The shell adds the record's size, the owner
-// window and its instance handle, makes the two buffers of the sizes given (NUL-filled), and
-// passes an empty `initialDir`, `title` or `defaultExt` as a null pointer.
-struct OpenFileNameRecord {
-    std::string filter;  // NUL-separated texts ending with two NULs (see dialogs.hpp)
-    std::uint32_t filterIndex = 1;
-    std::uint32_t fileBufferSize = 255;
-    std::uint32_t fileTitleBufferSize = 255;
-    std::string initialDir;
+// What a file dialog is shown with.
+struct FileDialogRequest {
     std::string title;
-    std::uint32_t flags = 0;
+    std::string filter;  // "description|patterns|description|patterns...", the first chosen
     std::string defaultExt;
-};
-
-// What a file dialog leaves behind: the call's result and both buffers as they are after it
-// (NULs inside included: a choice of several files is the folder and each name, NUL-separated).
-struct FileDialogAnswer {
-    bool confirmed = false;
-    std::string fileBuffer;
-    std::string fileTitleBuffer;
+    bool several = false;  // an Open dialog where several files may be chosen at once
 };
 
 // The common dialogs and message boxes; each is modal to the player window and returns when it
@@ -82,8 +68,11 @@ struct FileDialogAnswer {
 class DialogPort {
 public:
     virtual ~DialogPort() = default;
-    virtual FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) = 0;
-    virtual FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) = 0;
+    // The existing files chosen, full paths in the order given; empty when cancelled.
+    virtual std::vector<std::string> chooseFilesToOpen(const FileDialogRequest& request) = 0;
+    // The file to save to, full path (the user agreed to replace it if it exists); std::nullopt
+    // when cancelled.
+    virtual std::optional<std::string> chooseFileToSave(const FileDialogRequest& request) = 0;
     // A box with the text and an OK button.
     virtual void tell(const std::string& text) = 0;
     // A box with the text and Yes/No; true for Yes only (a box that cannot be shown is a No).

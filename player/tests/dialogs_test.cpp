@@ -1,13 +1,10 @@
-// The file and colour dialogs: the records they are shown with and what comes back.
+// The file dialogs' texts in the system's forms: the filter going in, the chosen names coming back.
 #include "dialogs.hpp"
-#include "fakes.hpp"
 
 #include <gtest/gtest.h>
 
 namespace orvel::player {
 namespace {
-
-using testing::FakeDialogs;
 
 TEST(Dialogs, FilterBecomesNulSeparatedTextsEndedByAnEmptyOne) {
     using namespace std::string_literals;
@@ -15,52 +12,6 @@ TEST(Dialogs, FilterBecomesNulSeparatedTextsEndedByAnEmptyOne) {
               "Winamp Playlist (*.m3u)\0*.m3u\0All files(*.*)\0*.*\0\0"s);
     EXPECT_EQ(dialogFilter(""), "\0\0"s);
     EXPECT_EQ(dialogFilter("||"), "\0\0\0\0"s);
-}
-
-TEST(Dialogs, RecordCarriesTheRequestAndTheFixedValues) {
-    const FileDialogRequest request{"Pick", "A|*.a", "mp3", "C:\\start", "ignored", "ignored", 0, 255, {}};
-    const OpenFileNameRecord r = openFileNameRecord(request);
-    EXPECT_EQ(r.filterIndex, 1u);
-    EXPECT_EQ(r.fileBufferSize, 255u);
-    EXPECT_EQ(r.fileTitleBufferSize, 255u);
-    EXPECT_EQ(r.flags, 0u);
-    EXPECT_EQ(r.title, "Pick");
-    EXPECT_EQ(r.defaultExt, "mp3");
-    EXPECT_EQ(r.initialDir, "C:\\start");
-    EXPECT_EQ(r.filter, std::string("A\0*.a\0\0", 7));
-}
-
-TEST(Dialogs, FileDialogResults) {
-    struct Case {
-        const char* name;
-        FileDialogAnswer answer;
-        bool result;
-        const char* fileName;
-        const char* fileTitle;
-    };
-    const Case cases[] = {
-        {"confirmed",
-         {true, std::string("C:\\a\\b.mp3\0\0\0", 13), std::string("b.mp3\0junk", 10)},
-         true,
-         "C:\\a\\b.mp3",
-         "b.mp3"},
-        {"cancelled", {false, std::string(256, '\0'), std::string(256, '\0')}, false, "", ""},
-        {"failed with text left behind", {false, "C:\\x", "x"}, false, "C:\\x", "x"},
-        {"buffer without NUL", {true, std::string(256, 'a'), "t"}, true, "", "t"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const bool save : {false, true}) {
-            FakeDialogs dialogs;
-            dialogs.answers.push_back(c.answer);
-            FileDialogRequest request{"T", "F|*", "", "", "old", "old", 0, 255, {}};
-            EXPECT_EQ(save ? saveFileDialog(dialogs, request) : openFileDialog(dialogs, request), c.result);
-            const std::string expectedName =
-                std::string(c.name) == "buffer without NUL" ? std::string(256, 'a') : c.fileName;
-            EXPECT_EQ(request.fileName, expectedName);
-            EXPECT_EQ(request.fileTitle, c.fileTitle);
-        }
-    }
 }
 
 TEST(Dialogs, ChosenFilesFromOneOrSeveral) {
@@ -82,11 +33,6 @@ TEST(Dialogs, ChosenFilesFromOneOrSeveral) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(chosenFiles(c.buffer), c.files);
-        FakeDialogs dialogs;
-        dialogs.answers.push_back({true, c.buffer, ""});
-        FileDialogRequest request{"T", "F|*", "", "", "", "", 0, 255, {}};
-        openFileDialog(dialogs, request);
-        EXPECT_EQ(request.fileNames, c.files);
     }
 }
 

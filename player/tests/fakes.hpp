@@ -275,28 +275,27 @@ private:
 
 class FakeDialogs : public DialogPort {
 public:
-    std::deque<FileDialogAnswer> answers;  // empty: cancel
-    std::vector<OpenFileNameRecord> shown;
+    std::deque<std::vector<std::string>> answers;  // each dialog's choice in turn; empty: cancel
+    std::vector<FileDialogRequest> shown;
     std::vector<std::string> saveShown;  // the titles of the save dialogs among `shown`
     std::vector<std::string> told;       // each box's text, asked or told
     std::deque<bool> replies;            // answers to `ask`; empty: No
 
-    void choose(const std::string& path) {
-        const auto slash = path.find_last_of("\\/");
-        answers.push_back({true, path, slash == std::string::npos ? path : path.substr(slash + 1)});
-    }
-    // Several files at once, as the explorer-style dialog hands them back.
+    void choose(const std::string& path) { answers.push_back({path}); }
+    // Several files at once, as the explorer-style dialog hands them to the shell.
     void chooseSeveral(const std::string& folder, const std::vector<std::string>& names) {
         std::string buffer = folder;
         for (const std::string& n : names) buffer += std::string(1, '\0') + n;
         buffer.append(2, '\0');
-        answers.push_back({true, buffer, ""});
+        answers.push_back(chosenFiles(buffer));
     }
 
-    FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) override { return next(record); }
-    FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) override {
-        saveShown.push_back(record.title);
-        return next(record);
+    std::vector<std::string> chooseFilesToOpen(const FileDialogRequest& request) override { return next(request); }
+    std::optional<std::string> chooseFileToSave(const FileDialogRequest& request) override {
+        saveShown.push_back(request.title);
+        std::vector<std::string> chosen = next(request);
+        if (chosen.empty()) return std::nullopt;
+        return chosen.front();
     }
     void tell(const std::string& text) override { told.push_back(text); }
     bool ask(const std::string& text) override {
@@ -306,11 +305,12 @@ public:
         replies.pop_front();
         return yes;
     }
+
 private:
-    FileDialogAnswer next(const OpenFileNameRecord& record) {
-        shown.push_back(record);
-        if (answers.empty()) return {false, std::string(256, '\0'), std::string(256, '\0')};
-        FileDialogAnswer a = answers.front();
+    std::vector<std::string> next(const FileDialogRequest& request) {
+        shown.push_back(request);
+        if (answers.empty()) return {};
+        std::vector<std::string> a = answers.front();
         answers.pop_front();
         return a;
     }

@@ -261,7 +261,7 @@ TEST_F(Playlist, OpenAddsASoundFileAndStartsItOnItsOwnBackEnd) {
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.dialogs.shown[0].title, "Select Filename");
     EXPECT_EQ(rig.dialogs.shown[0].defaultExt, "mp3");
-    EXPECT_EQ(rig.dialogs.shown[0].filter.substr(0, 18), std::string("Sound Files\0*.m3u;", 18));
+    EXPECT_EQ(rig.dialogs.shown[0].filter.substr(0, 18), "Sound Files|*.m3u;");
     EXPECT_EQ(player.controls.rows.back(), "new.mp3");
     EXPECT_EQ(state.playlistPaths.back(), "C:\\m\\new.mp3");
     EXPECT_EQ(static_cast<int>(player.controls.rows.size()), 4);
@@ -304,11 +304,10 @@ TEST_F(Playlist, SaveWritesTheStoredPathsThroughTheSaveDialog) {
     player.savePlaylist();
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.dialogs.saveShown, std::vector<std::string>{"Select Filename"});
-    const OpenFileNameRecord& shown = rig.dialogs.shown[0];
+    const FileDialogRequest& shown = rig.dialogs.shown[0];
     EXPECT_EQ(shown.defaultExt, "m3u");
-    EXPECT_EQ(shown.filter, std::string("Winamp Playlist (*.m3u, *.m3u8)\0*.m3u;*.m3u8\0All files(*.*)\0*.*\0\0", 65));
-    EXPECT_TRUE(shown.flags & kOfnOverwritePrompt) << "asks before replacing a file";
-    EXPECT_EQ(shown.fileBufferSize, kLongFileBuffer);
+    EXPECT_EQ(shown.filter, "Winamp Playlist (*.m3u, *.m3u8)|*.m3u;*.m3u8|All files(*.*)|*.*");
+    EXPECT_FALSE(shown.several);
     EXPECT_EQ(rig.files.files["C:\\out\\saved.m3u"], "C:\\m\\a.mod\r\nC:\\m\\b.mod\r\nC:\\m\\c.mod\r\n");
 
     player.newPlaylist();
@@ -478,10 +477,8 @@ TEST_F(Playlist, TheOpenFilterIsTheSoundFilterWithM3u8BesideM3u) {
         "(*.ptm)|*.ptm|ScreamTracker III (*.s3m)|*.s3m|ScreamTracker II (*.stm)|*.stm|UltraTracker (*.ult)|*.ult|"
         "Unreal Music (*.umx)|*.umx|Grave Composer (*.wow)|*.wow|FastTracker (*.xm)|*.xm|"
         "Ogg Vorbis (*.ogg, *.oga)|*.ogg;*.oga|Opus (*.opus)|*.opus|FLAC (*.flac)|*.flac|All files(*.*)|*.*";
-    EXPECT_EQ(rig.dialogs.shown[0].filter, dialogFilter(expected));
-    EXPECT_EQ(rig.dialogs.shown[0].fileBufferSize, kLongFileBuffer) << "paths of any length";
-    EXPECT_TRUE(rig.dialogs.shown[0].flags & kOfnAllowMultiSelect);
-    EXPECT_TRUE(rig.dialogs.shown[0].flags & kOfnExplorer);
+    EXPECT_EQ(rig.dialogs.shown[0].filter, expected);
+    EXPECT_TRUE(rig.dialogs.shown[0].several);
     EXPECT_FALSE(isSoundFile("list.m3u8"));
     EXPECT_TRUE(isPlaylistFile("LIST.M3U8"));
 }

@@ -1,11 +1,12 @@
-// The common dialogs and message boxes in their W forms: the 76-byte open-file-name record and
-// the colour dialog's global block. Texts cross as UTF-16 and come back as UTF-8.
+// The common dialogs and message boxes in their W forms: the 76-byte open-file-name record.
+// Texts cross as UTF-16 and come back as UTF-8.
 #include <windows.h>
 #include <commdlg.h>
 
 #include <cstddef>
 #include <cstring>
 
+#include "dialogs.hpp"
 #include "system_ports.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
@@ -18,40 +19,40 @@ namespace {
 constexpr DWORD kRecordSize = offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(LPCWSTR);
 #ifndef _WIN64
 static_assert(kRecordSize == 76);
-static_assert(sizeof(CHOOSECOLORW) == 36);
 #endif
 
 constexpr const wchar_t* kBoxTitle = L"Zorvak MP3";
 
 const wchar_t* orNull(const std::wstring& s) { return s.empty() ? nullptr : s.c_str(); }
 
+// A buffer for names of any length, or many names at once.
+constexpr DWORD kFileBuffer = 32768;
+constexpr DWORD kTitleBuffer = 255;
+
+// The dialog's file buffer (its NULs kept) after a confirmed choice, std::nullopt after a cancel.
 template <typename Call>
-FileDialogAnswer show(const OpenFileNameRecord& record, HWND owner, HINSTANCE instance, Call call) {
+std::optional<std::string> show(const FileDialogRequest& request, DWORD flags, HWND owner, HINSTANCE instance,
+                                Call call) {
     using orvel::win32::widen;
     // One character past each size the dialog is told, so the buffers always end in a NUL.
-    std::wstring file(static_cast<std::size_t>(record.fileBufferSize) + 1, L'\0'),
-        title(static_cast<std::size_t>(record.fileTitleBufferSize) + 1, L'\0');
-    const std::wstring filter = widen(record.filter), initialDir = widen(record.initialDir),
-                       caption = widen(record.title), defaultExt = widen(record.defaultExt);
+    std::wstring file(kFileBuffer + 1, L'\0'), title(kTitleBuffer + 1, L'\0');
+    const std::wstring filter = widen(dialogFilter(request.filter)), caption = widen(request.title),
+                       defaultExt = widen(request.defaultExt);
     OPENFILENAMEW ofn{};
     ofn.lStructSize = kRecordSize;
     ofn.hwndOwner = owner;
     ofn.hInstance = instance;
     ofn.lpstrFilter = orNull(filter);
-    ofn.nFilterIndex = record.filterIndex;
+    ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
-    ofn.nMaxFile = record.fileBufferSize;
+    ofn.nMaxFile = kFileBuffer;
     ofn.lpstrFileTitle = title.data();
-    ofn.nMaxFileTitle = record.fileTitleBufferSize;
-    ofn.lpstrInitialDir = orNull(initialDir);
+    ofn.nMaxFileTitle = kTitleBuffer;
     ofn.lpstrTitle = orNull(caption);
-    ofn.Flags = record.flags;
+    ofn.Flags = flags | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     ofn.lpstrDefExt = orNull(defaultExt);
-    FileDialogAnswer answer;
-    answer.confirmed = call(&ofn) != FALSE;
-    answer.fileBuffer = orvel::win32::narrow(file);
-    answer.fileTitleBuffer = orvel::win32::narrow(title);
-    return answer;
+    if (!call(&ofn)) return std::nullopt;
+    return orvel::win32::narrow(file);
 }
 
 }  // namespace
@@ -68,16 +69,21 @@ private:
     bool& open_;
 };
 
-FileDialogAnswer SystemDialogs::getOpenFileName(const OpenFileNameRecord& record) {
+std::vector<std::string> SystemDialogs::chooseFilesToOpen(const FileDialogRequest& request) {
     if (commonDialogOpen_) return {};
     const OneAtATime open(commonDialogOpen_);
-    return show(record, owner_, instance_, GetOpenFileNameW);
+    const DWORD flags = OFN_FILEMUSTEXIST | (request.several ? OFN_ALLOWMULTISELECT : 0);
+    const std::optional<std::string> buffer = show(request, flags, owner_, instance_, GetOpenFileNameW);
+    return buffer ? chosenFiles(*buffer) : std::vector<std::string>{};
 }
 
-FileDialogAnswer SystemDialogs::getSaveFileName(const OpenFileNameRecord& record) {
-    if (commonDialogOpen_) return {};
+std::optional<std::string> SystemDialogs::chooseFileToSave(const FileDialogRequest& request) {
+    if (commonDialogOpen_) return std::nullopt;
     const OneAtATime open(commonDialogOpen_);
-    return show(record, owner_, instance_, GetSaveFileNameW);
+    const std::optional<std::string> buffer =
+        show(request, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, owner_, instance_, GetSaveFileNameW);
+    if (!buffer) return std::nullopt;
+    return buffer->substr(0, buffer->find('\0'));
 }
 
 void SystemDialogs::tell(const std::string& text) {

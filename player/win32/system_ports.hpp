@@ -52,8 +52,8 @@ class SystemDialogs final : public DialogPort {
 public:
     SystemDialogs(HWND owner, HINSTANCE instance) : owner_(owner), instance_(instance) {}
     void setOwner(HWND owner) { owner_ = owner; }
-    FileDialogAnswer getOpenFileName(const OpenFileNameRecord& record) override;
-    FileDialogAnswer getSaveFileName(const OpenFileNameRecord& record) override;
+    std::vector<std::string> chooseFilesToOpen(const FileDialogRequest& request) override;
+    std::optional<std::string> chooseFileToSave(const FileDialogRequest& request) override;
     void tell(const std::string& text) override;
     bool ask(const std::string& text) override;
 
