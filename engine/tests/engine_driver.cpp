@@ -35,6 +35,8 @@ struct Engine {
     ZVAudiereGetLevelFn getLevel = nullptr;
     ZVAudierePlayWFn playW = nullptr;
     ZVAudiereGetPositionMsFn getPositionMs = nullptr;
+    ZVAudiereQueueWFn queueW = nullptr;
+    ZVAudiereSetNotifyFn setNotify = nullptr;
 };
 
 template <class F>
@@ -59,7 +61,68 @@ bool bindAll(HMODULE dll, Engine& e) {
     ok &= bind(dll, e.getLevel, "ZVAudiereGetLevel");
     ok &= bind(dll, e.playW, "ZVAudierePlayW");
     ok &= bind(dll, e.getPositionMs, "ZVAudiereGetPositionMs");
+    ok &= bind(dll, e.queueW, "ZVAudiereQueueW");
+    ok &= bind(dll, e.setNotify, "ZVAudiereSetNotify");
     return ok;
+}
+
+// The library's notices arrive at a message-only window of this thread, the one that reads
+// the commands, as they would at a player's window.
+constexpr UINT kNoticeMessage = WM_APP + 22;
+
+HWND noticeWindow() {
+    static HWND window = [] {
+        WNDCLASSW c{};
+        c.lpfnWndProc = DefWindowProcW;
+        c.hInstance = GetModuleHandleW(nullptr);
+        c.lpszClassName = L"EngineDriverNotices";
+        RegisterClassW(&c);
+        return CreateWindowExW(0, c.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, nullptr);
+    }();
+    return window;
+}
+
+struct Notice {
+    WPARAM handle;
+    LPARAM what;
+};
+
+std::vector<Notice> takeNotices() {
+    std::vector<Notice> got;
+    MSG m;
+    while (PeekMessageW(&m, noticeWindow(), kNoticeMessage, kNoticeMessage, PM_REMOVE)) got.push_back({m.wParam, m.lParam});
+    return got;
+}
+
+// Follows handle `h` for up to `ms` until IsPlaying answers 0, polling every few ms. Answers
+// one token per event in order: "n<lParam>:<posms before>:<posms after>" for each notice
+// (with "!<wParam>" when it names another handle), "silent" when IsPlaying first answers 0,
+// and "playing-after-end" if IsPlaying still answered -1 after the end notice had arrived.
+std::string watch(const Engine& e, int32_t h, int ms) {
+    std::string out;
+    bool ended = false, lateSeen = false;
+    int lastMs = e.getPositionMs(h);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(ms)) {
+        for (const Notice& n : takeNotices()) {
+            out += " n" + std::to_string(n.what) + ":" + std::to_string(lastMs) + ":" + std::to_string(e.getPositionMs(h));
+            if (n.handle != static_cast<WPARAM>(h)) out += "!" + std::to_string(n.handle);
+            if (n.what == 1) ended = true;
+        }
+        // Asked after the look at the queue: a notice posted after this answer comes next round.
+        int32_t playing = e.isPlaying(h);
+        if (playing == 0) {
+            for (const Notice& n : takeNotices()) out += " n" + std::to_string(n.what) + ":late";
+            return out + " silent";
+        }
+        if (ended && !lateSeen) {
+            out += " playing-after-end";
+            lateSeen = true;
+        }
+        lastMs = e.getPositionMs(h);
+        Sleep(3);
+    }
+    return out + " timeout";
 }
 
 int64_t cpuMs() {
@@ -131,6 +194,17 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
     else if (cmd == "playw" && (in >> h))
         std::printf("= %d\n", e.playW(h, orvel::win32::widen(restOfLine()).c_str(), 1, 0));
     else if (cmd == "playwnull" && (in >> h)) std::printf("= %d\n", e.playW(h, nullptr, 1, 0));
+    else if (cmd == "queuew" && (in >> h))
+        std::printf("= %d\n", e.queueW(h, orvel::win32::widen(restOfLine()).c_str()));
+    else if (cmd == "queuenull" && (in >> h)) std::printf("= %d\n", e.queueW(h, nullptr));
+    else if (cmd == "queueempty" && (in >> h)) std::printf("= %d\n", e.queueW(h, L""));
+    else if (cmd == "notify" && (in >> h)) std::printf("= %d\n", e.setNotify(h, noticeWindow(), kNoticeMessage));
+    else if (cmd == "notifyoff" && (in >> h)) std::printf("= %d\n", e.setNotify(h, nullptr, 0));
+    else if (cmd == "notices") {
+        std::string list;
+        for (const Notice& n : takeNotices()) list += " " + std::to_string(n.what);
+        std::printf("=%s\n", list.c_str());
+    } else if (cmd == "watch" && (in >> h >> a)) std::printf("=%s\n", watch(e, h, a).c_str());
     else if (cmd == "stop" && (in >> h)) std::printf("= %d\n", e.stop(h));
     else if (cmd == "playing" && (in >> h)) std::printf("= %d\n", e.isPlaying(h));
     else if (cmd == "pos" && (in >> h)) std::printf("= %d\n", e.getPosition(h));
