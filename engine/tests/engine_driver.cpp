@@ -132,11 +132,19 @@ int64_t cpuMs() {
     return ms(kernel) + ms(user);
 }
 
-// Play/Stop/SetPosition in a seeded random order, as a user hammering the buttons would.
-void hammer(const Engine& e, int32_t h, const std::string& path, int count, unsigned seed) {
+// Play/Stop/SetPosition in a seeded random order, as a user hammering the buttons would; with
+// `queue`, queueing the file and clearing the queue among them, as a player following a list.
+void hammer(const Engine& e, int32_t h, const std::string& path, int count, unsigned seed, bool queue = false) {
     std::mt19937 rng(seed);
+    const std::wstring wide = orvel::win32::widen(path);
     for (int i = 0; i < count; ++i) {
-        switch (rng() % 3) {
+        switch (rng() % (queue ? 5 : 3)) {
+        case 3:
+            e.queueW(h, wide.c_str());
+            break;
+        case 4:
+            e.queueW(h, nullptr);
+            break;
         case 0:
             e.play(h, path.c_str(), 1, 0);
             break;
@@ -152,9 +160,9 @@ void hammer(const Engine& e, int32_t h, const std::string& path, int count, unsi
 
 // Two threads hammer one handle while a third keeps asking it questions; with `killAfterMs`
 // the main thread shuts the library down in the middle of it. Answers the count of calls.
-long race(const Engine& e, int32_t h, const std::string& path, int count, int killAfterMs) {
+long race(const Engine& e, int32_t h, const std::string& path, int count, int killAfterMs, bool queue = false) {
     std::vector<std::thread> threads;
-    for (unsigned seed : {11u, 12u}) threads.emplace_back([&, seed] { hammer(e, h, path, count, seed); });
+    for (unsigned seed : {11u, 12u}) threads.emplace_back([&, seed] { hammer(e, h, path, count, seed, queue); });
     long asked = 0;
     bool done = false;
     threads.emplace_back([&] {
@@ -229,10 +237,15 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
         in >> seed;
         hammer(e, h, restOfLine(), a, seed);
         std::printf("= 0\n");
-    } else if (cmd == "race" && (in >> h >> a)) {
+    } else if (cmd == "hammerq" && (in >> h >> a)) {
+        unsigned seed = 0;
+        in >> seed;
+        hammer(e, h, restOfLine(), a, seed, true);
+        std::printf("= 0\n");
+    } else if ((cmd == "race" || cmd == "raceq") && (in >> h >> a)) {
         int killAfter = -1;
         in >> killAfter;
-        std::printf("= %ld\n", race(e, h, restOfLine(), a, killAfter));
+        std::printf("= %ld\n", race(e, h, restOfLine(), a, killAfter, cmd == "raceq"));
     } else if (cmd == "counts") {
         // A leak per call shows as growth of these: the lowest free handle slot (handle tables
         // hand out the lowest free one, so it climbs with every handle left open), the number
