@@ -18,7 +18,9 @@ int16_t between(int16_t a, int16_t b, int64_t num, int64_t den) {
 }  // namespace
 
 RateConverter::RateConverter(std::unique_ptr<Decoder> source, int rate)
-    : source_(std::move(source)), from_(std::max(1, source_->sampleRate())), rate_(std::max(1, rate)),
+    : source_(std::move(source)),
+      from_(std::max(1, source_->sampleRate())),
+      rate_(std::max(1, rate)),
       chunk_(size_t{kChunkFrames} * kChannels) {
     baseMs_ = source_->positionMs();
     prime();
@@ -54,8 +56,7 @@ int RateConverter::render(int16_t* out, int frames) {
             haveHere_ = false;
             break;
         }
-        for (int c = 0; c < kChannels; ++c)
-            *out++ = haveAhead_ ? between(here_[c], ahead_[c], step_, rate_) : here_[c];
+        for (int c = 0; c < kChannels; ++c) *out++ = haveAhead_ ? between(here_[c], ahead_[c], step_, rate_) : here_[c];
         ++made;
         step_ += from_;
         while (step_ >= rate_ && haveHere_) {

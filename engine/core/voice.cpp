@@ -199,7 +199,8 @@ int Voice::positionMs() const {
 }
 
 int Voice::position() const {
-    return state_ == State::Ended ? 100 : percentOf(positionMs(), state_ == State::Empty ? 0 : current_.decoder->lengthMs());
+    return state_ == State::Ended ? 100
+                                  : percentOf(positionMs(), state_ == State::Empty ? 0 : current_.decoder->lengthMs());
 }
 
 }  // namespace dralvex

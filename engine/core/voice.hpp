@@ -103,8 +103,8 @@ private:
         std::unique_ptr<Decoder> decoder;
         int64_t inDevice = 0;
     };
-    Track current_;    // being heard (and rendered, while nothing follows)
-    Track following_;  // rendering began after the current track ended; not heard yet
+    Track current_;                  // being heard (and rendered, while nothing follows)
+    Track following_;                // rendering began after the current track ended; not heard yet
     std::unique_ptr<Decoder> next_;  // queued; at most one of it and following_
     State state_ = State::Empty;
     uint32_t epoch_ = 0;

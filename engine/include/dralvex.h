@@ -70,10 +70,11 @@ typedef int32_t(DRALVEX_CALL* ZVAudiereQueueWFn)(int32_t handle, const wchar_t* 
 
 /* The window notices go to: pointer-sized, an HWND. */
 typedef void* ZVAudiereWindow;
-/* lParam of a notice. wParam is always the handle. */
-#define ZVAUDIERE_NOTIFY_ENDED 1    /* the last track was heard to its end; IsPlaying now 0 */
-#define ZVAUDIERE_NOTIFY_FOLLOWED 2 /* the queued track is being heard: the one before it was
-                                       heard to its end */
+/* lParam of a notice (wParam is always the handle): the last track was heard to its end, and
+ * IsPlaying answers 0 from now on; */
+#define ZVAUDIERE_NOTIFY_ENDED 1
+/* the queued track is being heard: the one before it was heard to its end. */
+#define ZVAUDIERE_NOTIFY_FOLLOWED 2
 /* From this call on the library posts (PostMessageW) `message` to `window` for each event of
  * the handle's decoded tracks (not MIDI): "heard" means the sound device has handed back the
  * buffer holding the track's last frame. A takeover followed at once by the end posts 2, then

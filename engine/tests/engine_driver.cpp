@@ -90,7 +90,8 @@ struct Notice {
 std::vector<Notice> takeNotices() {
     std::vector<Notice> got;
     MSG m;
-    while (PeekMessageW(&m, noticeWindow(), kNoticeMessage, kNoticeMessage, PM_REMOVE)) got.push_back({m.wParam, m.lParam});
+    while (PeekMessageW(&m, noticeWindow(), kNoticeMessage, kNoticeMessage, PM_REMOVE))
+        got.push_back({m.wParam, m.lParam});
     return got;
 }
 
@@ -105,7 +106,8 @@ std::string watch(const Engine& e, int32_t h, int ms) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < static_cast<DWORD>(ms)) {
         for (const Notice& n : takeNotices()) {
-            out += " n" + std::to_string(n.what) + ":" + std::to_string(lastMs) + ":" + std::to_string(e.getPositionMs(h));
+            out +=
+                " n" + std::to_string(n.what) + ":" + std::to_string(lastMs) + ":" + std::to_string(e.getPositionMs(h));
             if (n.handle != static_cast<WPARAM>(h)) out += "!" + std::to_string(n.handle);
             if (n.what == 1) ended = true;
         }

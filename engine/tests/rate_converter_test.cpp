@@ -13,7 +13,9 @@ namespace {
 
 constexpr double kAmplitude = 16000;
 
-double sine(double hz, int64_t frame, int rate) { return kAmplitude * std::sin(2 * std::numbers::pi * hz * frame / rate); }
+double sine(double hz, int64_t frame, int rate) {
+    return kAmplitude * std::sin(2 * std::numbers::pi * hz * frame / rate);
+}
 
 // `lengthMs` of a sine at `hz`, the right channel its negative.
 class SineDecoder : public Decoder {
@@ -54,15 +56,11 @@ TEST(RateConverter, ASineKeepsItsFrequencyPhaseAndLength) {
     struct Case {
         int from, to;
         double hz;
-        int piece;  // frames asked per render: the stepping must not depend on it
+        int piece;      // frames asked per render: the stepping must not depend on it
         int tolerance;  // linear interpolation's own error at this frequency, plus rounding
     } cases[] = {
-        {48000, 44100, 1000, 4096, 40},
-        {48000, 44100, 1000, 1, 40},
-        {48000, 44100, 1000, 333, 40},
-        {22050, 44100, 440, 1000, 40},
-        {44100, 48000, 3000, 777, 400},
-        {96000, 44100, 1000, 16384, 10},
+        {48000, 44100, 1000, 4096, 40}, {48000, 44100, 1000, 1, 40},    {48000, 44100, 1000, 333, 40},
+        {22050, 44100, 440, 1000, 40},  {44100, 48000, 3000, 777, 400}, {96000, 44100, 1000, 16384, 10},
     };
     for (const auto& c : cases) {
         RateConverter r(std::make_unique<SineDecoder>(c.hz, 1000, c.from), c.to);

@@ -394,10 +394,10 @@ TEST(VoiceQueue, PositionStaysTheOldTracksUntilItsLastFrameIsHeard) {
         uint32_t wantTakeovers;
         int wantLevel;
     } steps[] = {
-        {0, 0, 0, 0, 4},                 // nothing heard: A's first buffer is next
-        {kFrames, 10, 40, 0, 4},         // 10 of A's 25 ms
-        {kFrames, 20, 80, 0, 7},         // A's second buffer heard; the mixed one is next
-        {kFrames, 5, 0, 1, 7},           // the mixed buffer back: the queued track, 221 frames in
+        {0, 0, 0, 0, 4},          // nothing heard: A's first buffer is next
+        {kFrames, 10, 40, 0, 4},  // 10 of A's 25 ms
+        {kFrames, 20, 80, 0, 7},  // A's second buffer heard; the mixed one is next
+        {kFrames, 5, 0, 1, 7},    // the mixed buffer back: the queued track, 221 frames in
     };
     for (const auto& s : steps) {
         q.v.played(s.played);

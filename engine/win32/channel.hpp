@@ -70,7 +70,7 @@ private:
     bool midiPlaying_ = false;  // told to sound and not yet ended or stopped
     bool midiEnded_ = false;
     int midiHeldMs_ = 0;  // where a stopped sequence goes on from
-    Notify notify_;  // under the lock
+    Notify notify_;       // under the lock
     uint32_t noticedTakeovers_ = 0;
     bool quit_ = false;
     orvel::win32::UniqueKernelHandle wake_;  // auto-reset: a command or quit is waiting
