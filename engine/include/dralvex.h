@@ -53,6 +53,34 @@ typedef int32_t(DRALVEX_CALL* ZVAudierePlayWFn)(int32_t handle, const wchar_t* p
  * stopped, the track's length once it has ended, 0 when nothing is loaded. Optional for callers. */
 typedef int32_t(DRALVEX_CALL* ZVAudiereGetPositionMsFn)(int32_t handle);
 
+/* Gapless playing and notices of a track's end. Optional for callers: a caller that never
+ * calls these sees every other export behave as it always has.
+ *
+ * ZVAudiereQueueW opens and readies `path` (UTF-16, any length, by content as PlayW) to follow
+ * the handle's current track in the same sound stream with no gap; a file at another rate is
+ * converted to the current one. Answers 1 when queued; 0, with nothing queued, when the file
+ * cannot be played, is MIDI (the system's sequencer cannot follow gaplessly: the caller plays
+ * it itself at the end) or nothing the library renders is loaded (nothing, or a MIDI file). A
+ * null or empty path clears the queue and answers 1. A second call replaces the queued file,
+ * until the device has started playing it (the lParam 2 notice). Play, PlayW, Stop, Restart,
+ * Kill and DestroyHandle clear the queue; SetPosition within the current track keeps it.
+ * IsPlaying, the positions and the level are those of the track being heard: the queued one
+ * counts as the current track from its lParam 2 notice on. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereQueueWFn)(int32_t handle, const wchar_t* path);
+
+/* The window notices go to: pointer-sized, an HWND. */
+typedef void* ZVAudiereWindow;
+/* lParam of a notice (wParam is always the handle): the last track was heard to its end, and
+ * IsPlaying answers 0 from now on; */
+#define ZVAUDIERE_NOTIFY_ENDED 1
+/* the queued track is being heard: the one before it was heard to its end. */
+#define ZVAUDIERE_NOTIFY_FOLLOWED 2
+/* From this call on the library posts (PostMessageW) `message` to `window` for each event of
+ * the handle's decoded tracks (not MIDI): "heard" means the sound device has handed back the
+ * buffer holding the track's last frame. A takeover followed at once by the end posts 2, then
+ * 1. A null window stops the notices. Answers 1, or 0 for an unknown handle. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereSetNotifyFn)(int32_t handle, ZVAudiereWindow window, uint32_t message);
+
 #ifdef DRALVEX_BUILDING
 int32_t DRALVEX_CALL ZVAudiereInit(void);
 int32_t DRALVEX_CALL ZVAudiereCreateHandle(void);
@@ -67,6 +95,9 @@ int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle);
 int32_t DRALVEX_CALL ZVAudiereGetLevel(int32_t handle);
 int32_t DRALVEX_CALL ZVAudierePlayW(int32_t handle, const wchar_t* path, int32_t reserved1, int32_t reserved2);
 int32_t DRALVEX_CALL ZVAudiereGetPositionMs(int32_t handle);
+
+int32_t DRALVEX_CALL ZVAudiereQueueW(int32_t handle, const wchar_t* path);
+int32_t DRALVEX_CALL ZVAudiereSetNotify(int32_t handle, ZVAudiereWindow window, uint32_t message);
 #endif
 
 #ifdef __cplusplus

@@ -35,6 +35,8 @@ struct Engine {
     ZVAudiereGetLevelFn getLevel = nullptr;
     ZVAudierePlayWFn playW = nullptr;
     ZVAudiereGetPositionMsFn getPositionMs = nullptr;
+    ZVAudiereQueueWFn queueW = nullptr;
+    ZVAudiereSetNotifyFn setNotify = nullptr;
 };
 
 template <class F>
@@ -59,7 +61,70 @@ bool bindAll(HMODULE dll, Engine& e) {
     ok &= bind(dll, e.getLevel, "ZVAudiereGetLevel");
     ok &= bind(dll, e.playW, "ZVAudierePlayW");
     ok &= bind(dll, e.getPositionMs, "ZVAudiereGetPositionMs");
+    ok &= bind(dll, e.queueW, "ZVAudiereQueueW");
+    ok &= bind(dll, e.setNotify, "ZVAudiereSetNotify");
     return ok;
+}
+
+// The library's notices arrive at a message-only window of this thread, the one that reads
+// the commands, as they would at a player's window.
+constexpr UINT kNoticeMessage = WM_APP + 22;
+
+HWND noticeWindow() {
+    static HWND window = [] {
+        WNDCLASSW c{};
+        c.lpfnWndProc = DefWindowProcW;
+        c.hInstance = GetModuleHandleW(nullptr);
+        c.lpszClassName = L"EngineDriverNotices";
+        RegisterClassW(&c);
+        return CreateWindowExW(0, c.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, nullptr);
+    }();
+    return window;
+}
+
+struct Notice {
+    WPARAM handle;
+    LPARAM what;
+};
+
+std::vector<Notice> takeNotices() {
+    std::vector<Notice> got;
+    MSG m;
+    while (PeekMessageW(&m, noticeWindow(), kNoticeMessage, kNoticeMessage, PM_REMOVE))
+        got.push_back({m.wParam, m.lParam});
+    return got;
+}
+
+// Follows handle `h` for up to `ms` until IsPlaying answers 0, polling every few ms. Answers
+// one token per event in order: "n<lParam>:<posms before>:<posms after>" for each notice
+// (with "!<wParam>" when it names another handle), "silent" when IsPlaying first answers 0,
+// and "playing-after-end" if IsPlaying still answered -1 after the end notice had arrived.
+std::string watch(const Engine& e, int32_t h, int ms) {
+    std::string out;
+    bool ended = false, lateSeen = false;
+    int lastMs = e.getPositionMs(h);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(ms)) {
+        for (const Notice& n : takeNotices()) {
+            out +=
+                " n" + std::to_string(n.what) + ":" + std::to_string(lastMs) + ":" + std::to_string(e.getPositionMs(h));
+            if (n.handle != static_cast<WPARAM>(h)) out += "!" + std::to_string(n.handle);
+            if (n.what == 1) ended = true;
+        }
+        // Asked after the look at the queue: a notice posted after this answer comes next round.
+        int32_t playing = e.isPlaying(h);
+        if (playing == 0) {
+            for (const Notice& n : takeNotices()) out += " n" + std::to_string(n.what) + ":late";
+            return out + " silent";
+        }
+        if (ended && !lateSeen) {
+            out += " playing-after-end";
+            lateSeen = true;
+        }
+        lastMs = e.getPositionMs(h);
+        Sleep(3);
+    }
+    return out + " timeout";
 }
 
 int64_t cpuMs() {
@@ -69,11 +134,19 @@ int64_t cpuMs() {
     return ms(kernel) + ms(user);
 }
 
-// Play/Stop/SetPosition in a seeded random order, as a user hammering the buttons would.
-void hammer(const Engine& e, int32_t h, const std::string& path, int count, unsigned seed) {
+// Play/Stop/SetPosition in a seeded random order, as a user hammering the buttons would; with
+// `queue`, queueing the file and clearing the queue among them, as a player following a list.
+void hammer(const Engine& e, int32_t h, const std::string& path, int count, unsigned seed, bool queue = false) {
     std::mt19937 rng(seed);
+    const std::wstring wide = orvel::win32::widen(path);
     for (int i = 0; i < count; ++i) {
-        switch (rng() % 3) {
+        switch (rng() % (queue ? 5 : 3)) {
+        case 3:
+            e.queueW(h, wide.c_str());
+            break;
+        case 4:
+            e.queueW(h, nullptr);
+            break;
         case 0:
             e.play(h, path.c_str(), 1, 0);
             break;
@@ -89,9 +162,9 @@ void hammer(const Engine& e, int32_t h, const std::string& path, int count, unsi
 
 // Two threads hammer one handle while a third keeps asking it questions; with `killAfterMs`
 // the main thread shuts the library down in the middle of it. Answers the count of calls.
-long race(const Engine& e, int32_t h, const std::string& path, int count, int killAfterMs) {
+long race(const Engine& e, int32_t h, const std::string& path, int count, int killAfterMs, bool queue = false) {
     std::vector<std::thread> threads;
-    for (unsigned seed : {11u, 12u}) threads.emplace_back([&, seed] { hammer(e, h, path, count, seed); });
+    for (unsigned seed : {11u, 12u}) threads.emplace_back([&, seed] { hammer(e, h, path, count, seed, queue); });
     long asked = 0;
     bool done = false;
     threads.emplace_back([&] {
@@ -131,6 +204,17 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
     else if (cmd == "playw" && (in >> h))
         std::printf("= %d\n", e.playW(h, orvel::win32::widen(restOfLine()).c_str(), 1, 0));
     else if (cmd == "playwnull" && (in >> h)) std::printf("= %d\n", e.playW(h, nullptr, 1, 0));
+    else if (cmd == "queuew" && (in >> h))
+        std::printf("= %d\n", e.queueW(h, orvel::win32::widen(restOfLine()).c_str()));
+    else if (cmd == "queuenull" && (in >> h)) std::printf("= %d\n", e.queueW(h, nullptr));
+    else if (cmd == "queueempty" && (in >> h)) std::printf("= %d\n", e.queueW(h, L""));
+    else if (cmd == "notify" && (in >> h)) std::printf("= %d\n", e.setNotify(h, noticeWindow(), kNoticeMessage));
+    else if (cmd == "notifyoff" && (in >> h)) std::printf("= %d\n", e.setNotify(h, nullptr, 0));
+    else if (cmd == "notices") {
+        std::string list;
+        for (const Notice& n : takeNotices()) list += " " + std::to_string(n.what);
+        std::printf("=%s\n", list.c_str());
+    } else if (cmd == "watch" && (in >> h >> a)) std::printf("=%s\n", watch(e, h, a).c_str());
     else if (cmd == "stop" && (in >> h)) std::printf("= %d\n", e.stop(h));
     else if (cmd == "playing" && (in >> h)) std::printf("= %d\n", e.isPlaying(h));
     else if (cmd == "pos" && (in >> h)) std::printf("= %d\n", e.getPosition(h));
@@ -155,10 +239,15 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
         in >> seed;
         hammer(e, h, restOfLine(), a, seed);
         std::printf("= 0\n");
-    } else if (cmd == "race" && (in >> h >> a)) {
+    } else if (cmd == "hammerq" && (in >> h >> a)) {
+        unsigned seed = 0;
+        in >> seed;
+        hammer(e, h, restOfLine(), a, seed, true);
+        std::printf("= 0\n");
+    } else if ((cmd == "race" || cmd == "raceq") && (in >> h >> a)) {
         int killAfter = -1;
         in >> killAfter;
-        std::printf("= %ld\n", race(e, h, restOfLine(), a, killAfter));
+        std::printf("= %ld\n", race(e, h, restOfLine(), a, killAfter, cmd == "raceq"));
     } else if (cmd == "counts") {
         // A leak per call shows as growth of these: the lowest free handle slot (handle tables
         // hand out the lowest free one, so it climbs with every handle left open), the number

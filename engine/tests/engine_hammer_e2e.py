@@ -1,5 +1,5 @@
-"""dralvex.dll under Wine, hammered: 10,000 Play/Stop/SetPosition calls from one thread leave
-no handles or memory behind and the handle still plays; several threads calling at once,
+"""dralvex.dll under Wine, hammered: 10,000 Play/Stop/SetPosition calls from one thread, and
+5,000 with QueueW among them, leave no handles or memory behind and the handle still plays; several threads calling at once,
 even with Kill in the middle, break nothing; the library survives being unloaded without
 Kill and the program exiting while it plays."""
 from __future__ import annotations
@@ -40,6 +40,19 @@ def main() -> None:
             check.that(probe1 - probe0 <= HANDLE_SLACK, f"no handles leaked (lowest free slot {probe0} -> {probe1})")
             check.that(paged1 - paged0 <= MEMORY_SLACK, f"no memory leaked ({paged0} -> {paged1} bytes)")
 
+            # The same with QueueW among the calls, every event posted to the driver's window.
+            s.call(f"notify {h}")
+            s.call(f"hammerq {h} 500 3 {path}")
+            s.call(f"stop {h}")
+            probe0, _, _, paged0 = s.values("counts")
+            s.call(f"hammerq {h} 5000 4 {path}")
+            s.call(f"stop {h}")
+            s.raw("notices")
+            probe1, _, _, paged1 = s.values("counts")
+            check.that(s.alive(), "the driver survived 5,000 calls with QueueW among them")
+            check.that(probe1 - probe0 <= HANDLE_SLACK, f"QueueW leaks no handles (lowest free slot {probe0} -> {probe1})")
+            check.that(paged1 - paged0 <= MEMORY_SLACK, f"QueueW leaks no memory ({paged0} -> {paged1} bytes)")
+
             before = wine.sink_size()
             check.equal([s.call(f"play {h} {path}"), s.call(f"playing {h}")], [1, -1], "the handle plays afterwards")
             ok, _ = s.wait_until(f"playing {h}", 0, 60)
@@ -51,6 +64,9 @@ def main() -> None:
             h = s.call("create")
             calls = s.call(f"race {h} 1500 -1 {path}")
             check.that(s.alive() and calls > 3000, f"three threads on one handle: {calls} calls, no crash")
+            check.equal([s.call(f"play {h} {path}"), s.call(f"playing {h}")], [1, -1], "the handle plays afterwards")
+            calls = s.call(f"raceq {h} 1500 -1 {path}")
+            check.that(s.alive() and calls > 3000, f"the same with QueueW among the calls: {calls} calls, no crash")
             check.equal([s.call(f"play {h} {path}"), s.call(f"playing {h}")], [1, -1], "the handle plays afterwards")
             # The same with Kill arriving from a fourth thread halfway.
             calls = s.call(f"race {h} 1500 300 {path}")

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace dralvex {
@@ -350,6 +351,239 @@ TEST(Voice, StopWhileDrainingSilencesAndKeepsItsPlace) {
     EXPECT_TRUE(v.restart());
     EXPECT_EQ(v.state(), Voice::State::Sounding);
     EXPECT_EQ(v.position(), 0);
+}
+
+// Queued tracks. A is 25 ms of 1000s (1102 frames: two full buffers and 220 frames of a
+// third); what follows has a value of its own, so every sample tells whose it is.
+struct Queue {
+    Voice v;
+    FakeDecoder* a;
+    std::vector<int16_t> b = buffer();
+    Queue() {
+        auto owned = std::make_unique<FakeDecoder>(25, 1000);
+        a = owned.get();
+        v.load(std::move(owned));
+    }
+    // Fills `count` buffers; the frames of sound in the last.
+    int fill(int count = 1) {
+        int made = 0;
+        for (int i = 0; i < count; ++i) made = v.fill(b.data(), kFrames);
+        return made;
+    }
+    int sample(int frame) const { return b[size_t(frame) * kChannels]; }
+};
+
+TEST(VoiceQueue, TheQueuedTrackGoesOnInTheSameBufferWithNoSilentFrame) {
+    Queue q;
+    ASSERT_TRUE(q.v.queue(std::make_unique<FakeDecoder>(1000, 2000)));
+    EXPECT_TRUE(q.v.queued());
+    EXPECT_EQ(q.fill(3), kFrames) << "the third buffer is full: A's end, then the queued track";
+    for (int f = 0; f < kFrames; ++f) ASSERT_EQ(q.sample(f), f < 220 ? 1000 : 2000) << "frame " << f;
+    for (int i = 0; i < kFrames * kChannels; ++i) ASSERT_NE(q.b[i], 0) << "sample " << i;
+    EXPECT_EQ(q.v.state(), Voice::State::Sounding);
+    EXPECT_EQ(q.v.takeovers(), 0u) << "rendered, not heard";
+}
+
+TEST(VoiceQueue, PositionStaysTheOldTracksUntilItsLastFrameIsHeard) {
+    Queue q;
+    q.v.queue(std::make_unique<FakeDecoder>(1000, 2000));
+    q.fill(3);  // A's 1102 frames, then 221 of the queued track
+    struct Step {
+        int played;  // frames the device hands back before the look
+        int wantMs, wantPercent;
+        uint32_t wantTakeovers;
+        int wantLevel;
+    } steps[] = {
+        {0, 0, 0, 0, 4},          // nothing heard: A's first buffer is next
+        {kFrames, 10, 40, 0, 4},  // 10 of A's 25 ms
+        {kFrames, 20, 80, 0, 7},  // A's second buffer heard; the mixed one is next
+        {kFrames, 5, 0, 1, 7},    // the mixed buffer back: the queued track, 221 frames in
+    };
+    for (const auto& s : steps) {
+        q.v.played(s.played);
+        EXPECT_EQ(q.v.positionMs(), s.wantMs) << "after " << s.played;
+        EXPECT_EQ(q.v.position(), s.wantPercent);
+        EXPECT_EQ(q.v.takeovers(), s.wantTakeovers);
+        EXPECT_EQ(q.v.level(), s.wantLevel);
+        EXPECT_TRUE(q.v.sounding());
+    }
+    EXPECT_FALSE(q.v.queued()) << "the queued track is the current one now";
+    q.fill(2);
+    q.v.played(kFrames);
+    EXPECT_EQ(q.v.positionMs(), 15) << "the new track's own time, counted from its start";
+}
+
+TEST(VoiceQueue, TheLastTrackEndsOnlyWhenTheDeviceHasPlayedAll) {
+    Queue q;
+    q.v.queue(std::make_unique<FakeDecoder>(5, 2000));  // 220 frames: ends in A's last buffer
+    EXPECT_EQ(q.fill(3), 440);
+    EXPECT_EQ(q.v.state(), Voice::State::Draining);
+    EXPECT_TRUE(q.v.sounding()) << "IsPlaying stays -1 while the device holds the tail";
+    q.v.played(2 * kFrames);
+    EXPECT_EQ(q.v.takeovers(), 0u);
+    EXPECT_TRUE(q.v.sounding());
+    q.v.drained();  // the last buffer came back before it was counted as played
+    EXPECT_EQ(q.v.takeovers(), 1u) << "the end of the queue is also the end of the track before it";
+    EXPECT_EQ(q.v.state(), Voice::State::Ended);
+    EXPECT_FALSE(q.v.sounding());
+    EXPECT_EQ(q.v.positionMs(), 5) << "the length of the track heard last";
+    EXPECT_EQ(q.v.position(), 100);
+}
+
+TEST(VoiceQueue, ATrackQueuedWhileTheLastDrainsFollowsWhatTheDeviceHolds) {
+    Queue q;
+    EXPECT_EQ(q.fill(3), 220);
+    ASSERT_EQ(q.v.state(), Voice::State::Draining);
+    const uint32_t epoch = q.v.epoch();
+    ASSERT_TRUE(q.v.queue(std::make_unique<FakeDecoder>(1000, 2000)));
+    EXPECT_EQ(q.v.epoch(), epoch) << "what the device holds stays";
+    EXPECT_EQ(q.v.state(), Voice::State::Sounding);
+    EXPECT_EQ(q.fill(), kFrames);
+    EXPECT_EQ(q.sample(0), 2000) << "from the queued track's start";
+    q.v.played(1102);  // the device counts frames of sound: A's last buffer was short
+    EXPECT_EQ(q.v.takeovers(), 1u);
+    EXPECT_EQ(q.v.positionMs(), 0);
+    q.v.played(kFrames);
+    EXPECT_EQ(q.v.positionMs(), 10);
+}
+
+TEST(VoiceQueue, CommandsClearOrKeepTheQueue) {
+    struct Case {
+        const char* what;
+        int fillsFirst;  // 3: the queued track's rendering has begun, not heard
+        void (*act)(Voice&);
+        bool wantQueued;
+        int wantAfterEnd;  // the value heard right after A's end: 2000 queued, 0 silence
+    };
+    const Case cases[] = {
+        {"seek", 0, [](Voice& v) { v.seek(40); }, true, 2000},
+        {"seek after rendering began", 3, [](Voice& v) { v.seek(40); }, true, 2000},
+        {"stop", 0, [](Voice& v) { v.stop(); }, false, 0},
+        {"stop after rendering began", 3, [](Voice& v) { v.stop(); }, false, 0},
+        {"restart", 3, [](Voice& v) { v.restart(); }, false, 0},
+        {"load", 0, [](Voice& v) { v.load(std::make_unique<FakeDecoder>(25, 1000)); }, false, 0},
+        {"clear", 0, [](Voice& v) { EXPECT_TRUE(v.queue(nullptr)); }, false, 0},
+        {"clear after rendering began", 3, [](Voice& v) { EXPECT_TRUE(v.queue(nullptr)); }, false, 0},
+    };
+    for (const auto& c : cases) {
+        Queue q;
+        q.v.queue(std::make_unique<FakeDecoder>(1000, 2000));
+        q.fill(c.fillsFirst);
+        c.act(q.v);
+        EXPECT_EQ(q.v.queued(), c.wantQueued) << c.what;
+        EXPECT_EQ(q.v.takeovers(), 0u) << c.what;
+        if (!q.v.sounding()) q.v.restart();
+        // Render until A is done and look at the first frame after it.
+        std::vector<int16_t> heard;
+        for (int i = 0; i < 6; ++i) {
+            q.fill();
+            heard.insert(heard.end(), q.b.begin(), q.b.end());
+        }
+        auto end = std::find_if(heard.begin(), heard.end(), [](int16_t x) { return x != 1000; });
+        ASSERT_NE(end, heard.end()) << c.what;
+        EXPECT_EQ(*end, c.wantAfterEnd) << c.what;
+        if (c.wantAfterEnd) {
+            // The queued track starts again from its start: 6 buffers less A's 25 ms.
+            q.v.played(6 * kFrames);
+            EXPECT_EQ(q.v.takeovers(), 1u) << c.what;
+        }
+    }
+}
+
+TEST(VoiceQueue, ASecondQueueReplacesTheFirstEvenOnceItsRenderingBegan) {
+    for (int fillsFirst : {0, 3}) {
+        Queue q;
+        q.v.queue(std::make_unique<FakeDecoder>(1000, 2000));
+        q.fill(fillsFirst);
+        q.v.played(kFrames);
+        const int heardMs = q.v.positionMs();
+        const uint32_t epoch = q.v.epoch();
+        ASSERT_TRUE(q.v.queue(std::make_unique<FakeDecoder>(1000, 3000)));
+        EXPECT_EQ(q.v.positionMs(), heardMs) << fillsFirst;
+        EXPECT_EQ(q.v.epoch() != epoch, fillsFirst == 3)
+            << "audio of the replaced track already in the device is dropped, else nothing is";
+        std::vector<int16_t> heard;
+        for (int i = 0; i < 4; ++i) {
+            q.fill();
+            heard.insert(heard.end(), q.b.begin(), q.b.end());
+        }
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), 2000), 0) << fillsFirst;
+        EXPECT_GT(std::count(heard.begin(), heard.end(), 3000), 0) << fillsFirst;
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), 0), 0) << "no silence at the change " << fillsFirst;
+    }
+}
+
+TEST(VoiceQueue, NothingLoadedRefusesAQueueAndAFailedOneLeavesNothingQueued) {
+    Voice empty;
+    EXPECT_FALSE(empty.queue(std::make_unique<FakeDecoder>(1000, 2000)));
+    EXPECT_FALSE(empty.queued());
+    EXPECT_TRUE(empty.queue(nullptr)) << "clearing an empty queue is no error";
+    Queue q;
+    q.v.queue(std::make_unique<FakeDecoder>(1000, 2000));
+    q.v.queue(nullptr);  // what the library passes for a file it could not open
+    EXPECT_EQ(q.fill(3), 220);
+    EXPECT_EQ(q.v.state(), Voice::State::Draining);
+}
+
+TEST(VoiceQueue, AQueuedTrackAtAnotherRateIsConvertedToTheDevicesRate) {
+    Queue q;
+    q.v.queue(std::make_unique<FakeDecoder>(100, 2000, 48000));
+    EXPECT_EQ(q.v.sampleRate(), kSampleRate);
+    int64_t frames = 0;
+    for (int i = 0; i < 20; ++i) frames += q.fill();
+    EXPECT_NEAR(frames - 1102, 4410, 1) << "100 ms at 44.1 kHz";
+    q.v.played(20 * kFrames);
+    EXPECT_EQ(q.v.takeovers(), 1u);
+    EXPECT_EQ(q.v.sampleRate(), kSampleRate) << "the device is never reopened for it";
+    q.v.drained();
+    EXPECT_EQ(q.v.positionMs(), 100);
+}
+
+// The level history keeps eight buffers; past that the newest entry takes the rest in, with
+// their frames and the loudest of their peaks.
+TEST(VoiceLevel, PastEightQueuedBuffersTheNewestEntryHoldsTheRest) {
+    Voice v;
+    auto owned = std::make_unique<FakeDecoder>(1000, 0);
+    FakeDecoder* fake = owned.get();
+    v.load(std::move(owned));
+    auto b = buffer();
+    // Peaks 1..10 percent (327 is just under 1 %, which counts as 1); the tenth is the loudest
+    // of the merged three.
+    const int16_t values[] = {327, 654, 981, 1308, 1635, 1962, 2289, 2616, 1000, 3270};
+    for (int16_t value : values) {
+        fake->setValue(value);
+        v.fill(b.data(), kFrames);
+    }
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(v.level(), i + 1) << i;
+        v.played(kFrames);
+    }
+    EXPECT_EQ(v.level(), 10) << "buffers 8 to 10 share one entry";
+    v.played(kFrames);
+    EXPECT_EQ(v.level(), 10) << "still two buffers of that entry in the device";
+    fake->setValue(32767);
+    v.fill(b.data(), kFrames);
+    EXPECT_EQ(v.level(), 10) << "a new buffer is heard after the merged ones, not before";
+    v.played(2 * kFrames);
+    EXPECT_EQ(v.level(), 100);
+    v.played(kFrames);
+    EXPECT_EQ(v.level(), 100) << "the last buffer heard holds";
+}
+
+TEST(VoiceLevel, ABufferSpanningTwoTracksShowsTheLouderAndTheHistoryGoesOnAfterTheSwitch) {
+    Queue q;
+    q.v.queue(std::make_unique<FakeDecoder>(1000, 16384));
+    for (int i = 0; i < 12; ++i) q.fill();
+    EXPECT_EQ(q.v.level(), 4) << "A's first buffer";
+    q.v.played(2 * kFrames);
+    EXPECT_EQ(q.v.level(), 51) << "A's end and the queued track's start in one buffer";
+    q.v.played(kFrames);
+    EXPECT_EQ(q.v.takeovers(), 1u);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(q.v.level(), 51) << i;
+        q.v.played(kFrames);
+    }
+    EXPECT_EQ(q.v.level(), 51);
 }
 
 }  // namespace

@@ -95,9 +95,18 @@ public:
             if (!queued(b)) return b.samples.data();
         return nullptr;
     }
+    // A buffer short of sound (a track's end) is handed over short, so that the device hands
+    // it back when its last frame has been heard, not after a tail of silence.
     void write(int16_t* samples, int frames) {
         for (auto& b : ring_)
             if (b.samples.data() == samples) {
+                const DWORD bytes = static_cast<DWORD>(frames) * kChannels * sizeof(int16_t);
+                if (b.header.dwBufferLength != bytes) {
+                    waveOutUnprepareHeader(wave_, &b.header, sizeof(WAVEHDR));
+                    b.header.dwFlags = 0;
+                    b.header.dwBufferLength = bytes;
+                    waveOutPrepareHeader(wave_, &b.header, sizeof(WAVEHDR));
+                }
                 b.header.dwFlags &= ~WHDR_DONE;
                 b.frames = frames;
                 if (waveOutWrite(wave_, &b.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) b.header.dwFlags |= WHDR_DONE;
@@ -249,6 +258,36 @@ bool Channel::sounding() {
     return midi_ ? midiSounding() : voice_.sounding();
 }
 
+bool Channel::queue(Track track) {
+    if (!track.decoder) {
+        // A MIDI file plays through the sequencer, which cannot follow in this stream: the
+        // caller plays it itself. What was queued before is not what the caller wants now.
+        clearQueue();
+        return false;
+    }
+    bool queued = command([&](Voice& v) { return v.queue(std::move(track.decoder)); });
+    // A voice that had rendered its last track goes on rendering.
+    SetEvent(wake_.get());
+    return queued;
+}
+
+void Channel::clearQueue() {
+    command([](Voice& v) { return v.queue(nullptr); });
+}
+
+void Channel::setNotify(HWND window, UINT message, int32_t handle) {
+    Lock l(lock_);
+    notify_ = {window, message, handle};
+}
+
+void Channel::postNotices(bool ended) {
+    auto post = [&](LPARAM what) {
+        if (notify_.window) PostMessageW(notify_.window, notify_.message, static_cast<WPARAM>(notify_.handle), what);
+    };
+    for (uint32_t now = voice_.takeovers(); noticedTakeovers_ != now; ++noticedTakeovers_) post(2);
+    if (ended) post(1);
+}
+
 int Channel::position() {
     Lock l(lock_);
     if (midi_) return midiEnded_ ? 100 : percentOf(midiPositionMs(), midi_->lengthMs());
@@ -332,6 +371,7 @@ void Channel::run() {
         if (int played = device.collectPlayed()) {
             Lock l(lock_);
             if (voice_.epoch() == seen) voice_.played(played);
+            postNotices(false);
         }
         bool draining = false;
         while (int16_t* buffer = device.freeBuffer()) {
@@ -341,13 +381,17 @@ void Channel::run() {
                 if (voice_.epoch() != seen) break;  // a command came: handle it before writing more
                 made = voice_.fill(buffer, kBufferFrames);
                 draining = voice_.state() == Voice::State::Draining;
+                postNotices(false);
             }
             if (made == 0) break;
             device.write(buffer, made);
         }
         if (draining && device.idle()) {
             Lock l(lock_);
-            if (voice_.epoch() == seen) voice_.drained();
+            if (voice_.epoch() == seen && voice_.state() == Voice::State::Draining) {
+                voice_.drained();
+                postNotices(true);
+            }
             continue;
         }
         HANDLE events[] = {wake_.get(), done.get()};

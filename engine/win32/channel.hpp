@@ -31,6 +31,13 @@ public:
     bool restart();
     bool seek(int32_t percent);
     bool sounding();
+    // `track` follows the current one gaplessly; false (and nothing queued) when it holds no
+    // decoder, a MIDI file included, or when no decoder-played track is loaded.
+    bool queue(Track track);
+    void clearQueue();
+    // From now on the end of a track and a queued track's takeover are posted to `window`
+    // (null: no notices) with wParam `handle`.
+    void setNotify(HWND window, UINT message, int32_t handle);
     int position();
     int positionMs();
     int level();
@@ -45,6 +52,15 @@ private:
     // A MIDI file: the sequencer plays it, the Voice stays empty. Under the lock.
     bool midiSounding();  // notices the sequencer's end
     int midiPositionMs();
+    // Posts a notice, if asked for, for each takeover since the last look and, with `ended`,
+    // for the end. Under the lock, so that IsPlaying answers 0 only once the end is posted.
+    void postNotices(bool ended);
+
+    struct Notify {
+        HWND window = nullptr;
+        UINT message = 0;
+        int32_t handle = 0;
+    };
 
     SRWLOCK lock_ = SRWLOCK_INIT;
     CONDITION_VARIABLE caughtUp_ = CONDITION_VARIABLE_INIT;
@@ -54,6 +70,8 @@ private:
     bool midiPlaying_ = false;  // told to sound and not yet ended or stopped
     bool midiEnded_ = false;
     int midiHeldMs_ = 0;  // where a stopped sequence goes on from
+    Notify notify_;       // under the lock
+    uint32_t noticedTakeovers_ = 0;
     bool quit_ = false;
     orvel::win32::UniqueKernelHandle wake_;  // auto-reset: a command or quit is waiting
     orvel::win32::UniqueKernelHandle thread_;

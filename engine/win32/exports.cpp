@@ -171,4 +171,22 @@ int32_t DRALVEX_CALL ZVAudiereKill(void) {
     });
 }
 
+int32_t DRALVEX_CALL ZVAudiereQueueW(int32_t handle, const wchar_t* path) {
+    return dralvex::onChannel(handle, [&](Channel& c) {
+        if (!path || !*path) {
+            c.clearQueue();
+            return 1;
+        }
+        // Opened and read ahead here, on the caller's thread, not while the sound waits.
+        return c.queue(dralvex::openTrack(path)) ? 1 : 0;
+    });
+}
+
+int32_t DRALVEX_CALL ZVAudiereSetNotify(int32_t handle, ZVAudiereWindow window, uint32_t message) {
+    return dralvex::onChannel(handle, [&](Channel& c) {
+        c.setNotify(static_cast<HWND>(window), message, handle);
+        return 1;
+    });
+}
+
 }  // extern "C"
