@@ -56,7 +56,7 @@ class RealTimeSink:
         try:
             self._start_server(runtime)
             self._start_recorder()
-            self.wine.reg_add(DRIVERS, "Audio", "pulse")
+            self._set_driver("pulse")
         except BaseException:
             self.__exit__()
             raise
@@ -76,7 +76,7 @@ class RealTimeSink:
                 self._recorder.wait(5)
             self._recorder = None
         if self._server_pid is not None:
-            self.wine.reg_add(DRIVERS, "Audio", "alsa")  # the prefix as the other tests know it
+            self._set_driver("alsa")  # the prefix as the other tests know it
             with contextlib.suppress(ProcessLookupError):
                 os.kill(self._server_pid, signal.SIGTERM)
             if not _gone(self._server_pid, 5):
@@ -86,6 +86,13 @@ class RealTimeSink:
         if self._own_dir is not None:
             shutil.rmtree(self._own_dir, ignore_errors=True)
             self._own_dir = None
+
+    def _set_driver(self, name: str) -> None:
+        """Wine's choice of sound driver for the programs started from now on. Run with the
+        session's display: a program without one would leave the desktop without a graphics driver."""
+        r = self.wine.run("reg", "add", DRIVERS, "/v", "Audio", "/t", "REG_SZ", "/d", name, "/f", timeout=120)
+        if r.returncode != 0:
+            raise SinkUnavailable(f"Wine's sound driver could not be set to {name}: {r.stdout}{r.stderr}")
 
     def _env(self, runtime: Path) -> dict[str, str]:
         env = dict(os.environ)
