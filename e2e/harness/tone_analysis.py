@@ -72,10 +72,10 @@ def windows(samples, rate: int = RATE) -> list[tuple[bool, float | None]]:
     """Per 10 ms window: loud or quiet, and the frequency of a loud one (None if not measurable)."""
     size = rate // 100
     out = []
-    for begin in range(0, len(samples) - size + 1, size):
+    for begin in range(0, len(samples), size):  # the last window may be short
         chunk = samples[begin:begin + size]
         loud = max(max(chunk), -min(chunk)) >= QUIET_PEAK
-        out.append((loud, crossing_frequency(samples, begin, begin + size, rate) if loud else None))
+        out.append((loud, crossing_frequency(samples, begin, begin + len(chunk), rate) if loud else None))
     return out
 
 
@@ -106,15 +106,51 @@ def segments(samples, rate: int = RATE) -> list[Segment]:
         j = i
         while j + 1 < len(marks) and marks[j + 1][0]:
             j += 1
+        parts = []
         for first, last, frequency in _steady_parts(marks, i, j):
-            start, end = first * size, (last + 1) * size
+            start, end = first * size, min(len(samples), (last + 1) * size)
             if first == i:
                 start = _edge(samples, start, end, True)
             if last == j:
                 end = _edge(samples, start, end, False)
-            out.append(Segment(start / rate, end / rate, frequency))
+            parts.append([start, end, frequency])
+        for a, b in zip(parts, parts[1:]):
+            # Two tones with less than a window of silence between them: that silence, to the sample.
+            quiet = _longest_quiet(samples, max(a[0], a[1] - 2 * size), min(b[1], b[0] + 2 * size))
+            if quiet and quiet[1] - quiet[0] >= rate // 1000:
+                a[1], b[0] = quiet
+            else:
+                a[1] = b[0] = _switch(samples, max(a[0], a[1] - 2 * size), min(b[1], b[0] + 2 * size),
+                                      b[2], rate, a[1])
+        out.extend(Segment(start / rate, end / rate, f) for start, end, f in parts)
         i = j + 1
     return [s for s in out if s.length >= SHORTEST_SOUND]
+
+
+def _longest_quiet(samples, begin: int, end: int) -> tuple[int, int] | None:
+    """The longest run [start, end) of quiet samples in [begin, end)."""
+    best, run_start = None, None
+    for i in range(begin, end + 1):
+        quiet = i < end and abs(samples[i]) < QUIET_PEAK
+        if quiet and run_start is None:
+            run_start = i
+        elif not quiet and run_start is not None:
+            if best is None or i - run_start > best[1] - best[0]:
+                best = (run_start, i)
+            run_start = None
+    return best
+
+
+def _switch(samples, begin: int, end: int, after: float, rate: int, fallback: int) -> int:
+    """Where one tone turns into the next (of frequency `after`) with no silence between: the
+    upward zero crossing from which every period is the next tone's, to within a period."""
+    crossings = [i for i in range(begin + 1, end) if samples[i - 1] < 0 <= samples[i]]
+    at = None
+    for k in range(len(crossings) - 1, 0, -1):
+        if not _close(rate / (crossings[k] - crossings[k - 1]), after):
+            break
+        at = crossings[k - 1]
+    return fallback if at is None else at
 
 
 def _steady_parts(marks, first: int, last: int) -> list[tuple[int, int, float]]:
