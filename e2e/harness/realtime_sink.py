@@ -34,9 +34,9 @@ class RealTimeSink:
     """Use as a context manager inside a `Wine` session; programs the session starts afterwards
     play into the server, and `pcm()` is what has been heard so far."""
 
-    def __init__(self, wine: Wine):
+    def __init__(self, wine: Wine, folder: str = "pulse"):
         self.wine = wine
-        self.dir = wine.out / "pulse"
+        self.dir = wine.out / folder
         self.recording = self.dir / "sink.raw"
         self._server_pid: int | None = None
         self._recorder: subprocess.Popen | None = None
@@ -123,7 +123,7 @@ class RealTimeSink:
             raise SinkUnavailable(f"the sound server did not start (exit {r.returncode}): {' | '.join(tail)}")
 
     def _start_recorder(self) -> None:
-        with open(self.recording, "ab") as out:
+        with open(self.recording, "wb") as out:  # each sink its own recording, from its start
             self._recorder = subprocess.Popen(
                 ["parec", "-d", "t.monitor", "--raw", "--format=s16le", f"--rate={tone_analysis.RATE}",
                  f"--channels={tone_analysis.CHANNELS}", "--latency-msec=20"],
