@@ -172,8 +172,7 @@ def realtime_sink_or_skip(wine: Wine):
         sink = RealTimeSink(wine).__enter__()
     except SinkUnavailable as e:
         print(f"skip: no real-time sound sink on this machine: {e}", flush=True)
-        wine.__exit__(None, None, None)
-        sys.exit(SKIPPED)
+        sys.exit(SKIPPED)  # through the session's own exit: its display and server end too
     try:
         yield sink
     finally:
