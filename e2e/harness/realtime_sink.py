@@ -123,12 +123,12 @@ class RealTimeSink:
             raise SinkUnavailable(f"the sound server did not start (exit {r.returncode}): {' | '.join(tail)}")
 
     def _start_recorder(self) -> None:
-        with open(self.recording, "wb") as out:  # each sink its own recording, from its start
+        # Each sink its own recording, from its start.
+        with open(self.recording, "wb") as out, open(self.dir / "parec.log", "w") as log:
             self._recorder = subprocess.Popen(
                 ["parec", "-d", "t.monitor", "--raw", "--format=s16le", f"--rate={tone_analysis.RATE}",
                  f"--channels={tone_analysis.CHANNELS}", "--latency-msec=20"],
-                env=self._env(self.socket.parent), stdin=subprocess.DEVNULL, stdout=out,
-                stderr=open(self.dir / "parec.log", "w"))
+                env=self._env(self.socket.parent), stdin=subprocess.DEVNULL, stdout=out, stderr=log)
         # The null sink runs once its monitor is read: the file then grows at the wall clock's rate.
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:

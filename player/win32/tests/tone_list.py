@@ -12,7 +12,7 @@ import tone_analysis
 from realtime_sink import RealTimeSink
 from wine_harness import Check, Wine
 
-from player_harness import Player, start_player
+from player_harness import start_player
 
 SECONDS = 2.5
 ENGINE = ("ogg", "flac")
@@ -85,7 +85,6 @@ def play_through(wine: Wine, sink: RealTimeSink, check: Check, playlist: Path, c
     """Starts the player on the playlist and waits until `count` tones have been heard and the next
     sound (the list starting again) or a long silence follows, then closes it."""
     proc = start_player(wine, check, wine.winpath(playlist))
-    p = Player(wine, check, proc)
     deadline = time.monotonic() + count * seconds_each + slack
     tracks: list[tone_analysis.Track] = []
     while time.monotonic() < deadline:
@@ -95,8 +94,8 @@ def play_through(wine: Wine, sink: RealTimeSink, check: Check, playlist: Path, c
             break
         if len(tracks) == count and sink.seconds() - tracks[-1].end > 6.0:
             break
-    wine.stop(p.proc)
-    time.sleep(0.3)
+    wine.stop(proc)
+    time.sleep(0.3)  # what the recorder still holds
     return sink.tracks()
 
 
