@@ -77,6 +77,8 @@ function(orvel_wine_test name script)
     RESOURCE_LOCK wineprefix
     # The prefix, and this folder's programs in the Windows build (orvel_wine_programs).
     FIXTURES_REQUIRED "${fixtures}"
+    # A test that needs what this machine lacks (the real-time sound server) says why and exits 77.
+    SKIP_RETURN_CODE 77
     ENVIRONMENT "${ORVEL_WINE_ENVIRONMENT}")
 endfunction()
 

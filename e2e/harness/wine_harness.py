@@ -74,6 +74,8 @@ class Wine:
         self.want_display = display
         self._xvfb: subprocess.Popen | None = None
         self.display = ""
+        # Set for a while by a part of the session, such as the real-time sink's server address.
+        self.extra_env: dict[str, str] = {}
         print(f"e2e[{name}]: running the {self.arch} build under {self.loader.name}", flush=True)
 
     # -- lifetime ---------------------------------------------------------------------------
@@ -120,6 +122,7 @@ class Wine:
             env["DISPLAY"] = self.display
         else:
             env.pop("DISPLAY", None)
+        env.update(self.extra_env)
         env.update(extra)
         return env
 
@@ -314,6 +317,14 @@ class Check:
 
     def __init__(self) -> None:
         self.failures: list[str] = []
+        self.known: list[tuple[str, bool]] = []
+
+    def known_fault(self, ok: bool, what: str, why: str) -> bool:
+        """A check today's build is known to fail (`why`): its failure is reported, not counted;
+        once it holds the run fails, so that the mark goes when the fault is mended."""
+        print(("UNEXPECTED PASS " if ok else "expected failure ") + f"{what} ({why})", flush=True)
+        self.known.append((what, ok))
+        return ok
 
     def that(self, ok: bool, what: str) -> bool:
         print(("ok   " if ok else "FAIL ") + what, flush=True)
@@ -325,6 +336,9 @@ class Check:
         return self.that(actual == expected, f"{what}: got {actual!r}, want {expected!r}")
 
     def done(self) -> None:
+        for what, ok in self.known:
+            if ok:
+                self.failures.append(f"{what}: holds now; remove its known-fault mark")
         if self.failures:
             print(f"{len(self.failures)} check(s) failed", flush=True)
             sys.exit(1)
