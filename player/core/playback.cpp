@@ -38,8 +38,14 @@ public:
     Progress tick() override { return reading(); }
     std::optional<std::int64_t> elapsedMs() override { return reading().elapsedMs; }
     bool sounds() override { return mediaLength(mci_, kAlias) > 0 && mediaIsPlaying(mci_, kAlias); }
-    // A notice of a device closed since, or of one that plays again, is not this file's end.
-    bool endIsMine(std::uint32_t device) override { return device == device_ && !mediaIsPlaying(mci_, kAlias); }
+    // A notice of a device closed since is not this file's end, nor one of a file that plays
+    // on well before its end. Some drivers sign their notice with device 0, and some still
+    // answer "playing" when they report the end.
+    bool endIsMine(std::uint32_t device) override {
+        if (device != device_ && device != 0) return false;
+        if (!mediaIsPlaying(mci_, kAlias)) return true;
+        return mediaPosition(mci_, kAlias) >= mediaLength(mci_, kAlias) - kEndSlackMs;
+    }
 
 private:
     // One length and one position; nothing open (length 0) leaves the bar and the time as they are.
@@ -55,6 +61,9 @@ private:
         device_ = started ? mci_.deviceId(kAlias) : 0;
         return started;
     }
+
+    // How far before its length a driver may report the end of a file.
+    static constexpr std::int32_t kEndSlackMs = 1000;
 
     MciPort& mci_;
     KernelPort& kernel_;

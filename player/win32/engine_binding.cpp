@@ -32,10 +32,6 @@ enum Fn {
 using PlayWideFn = int32_t(DRALVEX_CALL*)(int32_t handle, const wchar_t* path, int32_t reserved1, int32_t reserved2);
 // Milliseconds into the current track; newer libraries only.
 using PositionMsFn = int32_t(DRALVEX_CALL*)(int32_t handle);
-// The file to follow the current track without a gap, and where the end notices go; newer
-// libraries only.
-using QueueWideFn = int32_t(DRALVEX_CALL*)(int32_t handle, const wchar_t* path);
-using SetNotifyFn = int32_t(DRALVEX_CALL*)(int32_t handle, void* window, uint32_t message);
 
 struct Export {
     const char* name;
@@ -56,8 +52,8 @@ constexpr Export kExports[kCount] = {
     {"ZVAudiereGetLevel", "_ZVAudiereGetLevel@4"},            // ZVAudiereGetLevelFn
     {"ZVAudierePlayW", "_ZVAudierePlayW@16"},                 // PlayWideFn
     {"ZVAudiereGetPositionMs", "_ZVAudiereGetPositionMs@4"},  // PositionMsFn
-    {"ZVAudiereQueueW", "_ZVAudiereQueueW@8"},                // QueueWideFn
-    {"ZVAudiereSetNotify", "_ZVAudiereSetNotify@12"},         // SetNotifyFn
+    {"ZVAudiereQueueW", "_ZVAudiereQueueW@8"},                // ZVAudiereQueueWFn
+    {"ZVAudiereSetNotify", "_ZVAudiereSetNotify@12"},         // ZVAudiereSetNotifyFn
 };
 
 struct Binding {
@@ -116,7 +112,7 @@ std::optional<std::int32_t> DralvexEngine::createHandle() {
     const auto f = bound<ZVAudiereCreateHandleFn>(kCreateHandle);
     if (!f) return std::nullopt;
     const int32_t handle = f();
-    if (const auto notify = bound<SetNotifyFn>(kSetNotify); notify && handle != 0 && window_)
+    if (const auto notify = bound<ZVAudiereSetNotifyFn>(kSetNotify); notify && handle != 0 && window_)
         notify(handle, window_, message_);
     return handle;
 }
@@ -179,7 +175,7 @@ bool DralvexEngine::hasLevel() { return binding().procs[kGetLevel] != nullptr; }
 bool DralvexEngine::canQueue() { return binding().procs[kQueueW] != nullptr; }
 
 std::optional<bool> DralvexEngine::queue(std::int32_t handle, const std::string& path) {
-    const auto f = bound<QueueWideFn>(kQueueW);
+    const auto f = bound<ZVAudiereQueueWFn>(kQueueW);
     if (!f) return std::nullopt;
     const std::wstring wide = orvel::win32::widen(path);
     return f(handle, wide.empty() ? nullptr : wide.c_str()) != 0;
