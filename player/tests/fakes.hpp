@@ -43,6 +43,9 @@ public:
     // As Wine's MPEG driver: "seek" fails (error 277) and "stop" puts the position back to 0.
     bool seekFails = false;
     bool stopRewinds = false;
+    // As Wine's MPEG driver too: its end notice is signed with device 0, and the device still
+    // answers "playing" at its end.
+    bool anonymousEnd = false;
     std::map<std::string, Device> devices;  // alias -> device
     // alias -> the time format set; lengths in `files` are taken to be milliseconds
     std::map<std::string, std::string> timeFormats;
@@ -68,8 +71,9 @@ public:
             if (d.mode != "playing") continue;
             d.position = std::min(d.length, d.position + units);
             if (d.position == d.length) {
-                d.mode = "stopped";
-                if (std::exchange(d.notifying, false)) notices.push_back({MciNotice::Successful, d.id});
+                if (!anonymousEnd) d.mode = "stopped";
+                if (std::exchange(d.notifying, false))
+                    notices.push_back({MciNotice::Successful, anonymousEnd ? 0 : d.id});
             }
         }
     }

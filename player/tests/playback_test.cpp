@@ -155,6 +155,20 @@ TEST_F(Series, MciEndsByItsNoticeAndOldNoticesAreIgnored) {
     EXPECT_EQ(rig.mci.device()->mode, "playing");
 }
 
+// A driver that signs its end with device 0 and still says "playing" there: its end counts, and
+// such a notice arriving while the next file plays from its start does not.
+TEST_F(Series, AnMciEndSignedWithNoDeviceCountsAtTheFilesEndOnly) {
+    rig.mci.anonymousEnd = true;
+    run({
+        {"select 2", kStopped, "", 2, {}},
+        {"play", kPlaying, kB, 2, {"stop 7"}},
+        {"mci-end", kPlaying, kD, 3, {"stop 7"}},
+    });
+    player.mciNotice(MciNotice::Successful, 0);
+    EXPECT_EQ(player.currentFile(), kD);
+    EXPECT_EQ(player.controls.selectedRow, 3);
+}
+
 TEST_F(Series, AnEngineEndNoticeWhileTheHandleSoundsIsAnOldOne) {
     run({
         {"select 0", kStopped, "", 0, {}},
