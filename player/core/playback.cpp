@@ -5,6 +5,7 @@
 #include "media.hpp"
 #include "paths.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel::player {
@@ -44,7 +45,8 @@ public:
     bool endIsMine(std::uint32_t device) override {
         if (device != device_ && device != 0) return false;
         if (!mediaIsPlaying(mci_, kAlias)) return true;
-        return mediaPosition(mci_, kAlias) >= mediaLength(mci_, kAlias) - kEndSlackMs;
+        const std::int32_t length = mediaLength(mci_, kAlias);
+        return mediaPosition(mci_, kAlias) >= length - std::min(kEndSlackMs, length / 2);
     }
 
 private:
