@@ -58,9 +58,7 @@ def under_dialog(wine: Wine) -> None:
         tracks = sink.tracks()
         check.that(still_open, "the dialog is still open")
         next_heard = len(tracks) >= 2 and tone_analysis.nearest(tracks[1].frequency, [tones[1].frequency]) == 0
-        check.known_fault(next_heard,
-                          "the next tone is heard while the dialog is open",
-                          "the tick that advances the list is held while a dialog is open")
+        check.that(next_heard, "the next tone is heard while the dialog is open")
         wine.driver("button", "--caption", DIALOG, "--id", "2")
         check.that(wine.driver("gone", "--caption", DIALOG, "--timeout", "10000").returncode == 0,
                    "the dialog closes")
