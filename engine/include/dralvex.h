@@ -53,6 +53,32 @@ typedef int32_t(DRALVEX_CALL* ZVAudierePlayWFn)(int32_t handle, const wchar_t* p
  * stopped, the track's length once it has ended, 0 when nothing is loaded. Optional for callers. */
 typedef int32_t(DRALVEX_CALL* ZVAudiereGetPositionMsFn)(int32_t handle);
 
+/* What ZVAudiereReadTagsW fills. No pointers and only 4-byte and UTF-16 members, so the layout
+ * is the same in 32- and 64-bit processes; the caller sets `size` to sizeof(ZVTags), which lets
+ * a later, longer struct be told from this one. Text is NUL-terminated UTF-16, cut (never
+ * inside a surrogate pair) where it is longer than the array; empty where unknown. */
+#define ZVTAGS_TEXT_CHARS 256
+#define ZVTAGS_TITLE 0x1u  /* bits of `known` */
+#define ZVTAGS_ARTIST 0x2u
+#define ZVTAGS_ALBUM 0x4u
+#define ZVTAGS_LENGTH 0x8u
+typedef struct ZVTags {
+    uint32_t size;     /* in: sizeof(ZVTags) */
+    uint32_t known;    /* out: ZVTAGS_* bits of the fields found */
+    int32_t lengthMs;  /* out: the track's length in milliseconds, -1 when unknown */
+    wchar_t title[ZVTAGS_TEXT_CHARS];
+    wchar_t artist[ZVTAGS_TEXT_CHARS];
+    wchar_t album[ZVTAGS_TEXT_CHARS];
+} ZVTags;
+/* Reads the tags of the file `path` (UTF-16, any length) without playing it: ID3v2 (2.2 to 2.4)
+ * and ID3v1 in MPEG audio, Vorbis comments in Ogg Vorbis, Ogg Opus and FLAC, a module's song
+ * name, RIFF WAVE's INFO list and id3 chunk. Needs no Init and no handle; may be called from any
+ * thread, several at once. Answers 1 when the file was read (`known` may still be 0: no tags);
+ * 0, with `out` cleared past `size`, for a null or unreadable path or anything but a file on disk,
+ * and 0 with nothing written for a null `out` or a `size` smaller than this struct. Optional for
+ * callers. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereReadTagsWFn)(const wchar_t* path, ZVTags* out);
+
 #ifdef DRALVEX_BUILDING
 int32_t DRALVEX_CALL ZVAudiereInit(void);
 int32_t DRALVEX_CALL ZVAudiereCreateHandle(void);
@@ -67,6 +93,7 @@ int32_t DRALVEX_CALL ZVAudiereDestroyHandle(int32_t handle);
 int32_t DRALVEX_CALL ZVAudiereGetLevel(int32_t handle);
 int32_t DRALVEX_CALL ZVAudierePlayW(int32_t handle, const wchar_t* path, int32_t reserved1, int32_t reserved2);
 int32_t DRALVEX_CALL ZVAudiereGetPositionMs(int32_t handle);
+int32_t DRALVEX_CALL ZVAudiereReadTagsW(const wchar_t* path, ZVTags* out);
 #endif
 
 #ifdef __cplusplus

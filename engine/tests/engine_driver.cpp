@@ -35,6 +35,7 @@ struct Engine {
     ZVAudiereGetLevelFn getLevel = nullptr;
     ZVAudierePlayWFn playW = nullptr;
     ZVAudiereGetPositionMsFn getPositionMs = nullptr;
+    ZVAudiereReadTagsWFn readTagsW = nullptr;
 };
 
 template <class F>
@@ -59,6 +60,7 @@ bool bindAll(HMODULE dll, Engine& e) {
     ok &= bind(dll, e.getLevel, "ZVAudiereGetLevel");
     ok &= bind(dll, e.playW, "ZVAudierePlayW");
     ok &= bind(dll, e.getPositionMs, "ZVAudiereGetPositionMs");
+    ok &= bind(dll, e.readTagsW, "ZVAudiereReadTagsW");
     return ok;
 }
 
@@ -113,6 +115,34 @@ long race(const Engine& e, int32_t h, const std::string& path, int count, int ki
     return 2L * count + asked * 3;
 }
 
+// UTF-16 text as hex of its UTF-8 bytes ("-" when empty), so that any character survives the
+// line protocol.
+std::string hexUtf8(const wchar_t* text) {
+    std::string utf8 = orvel::win32::narrow(text), out;
+    char two[3];
+    for (unsigned char c : utf8) {
+        std::snprintf(two, sizeof two, "%02x", c);
+        out += two;
+    }
+    return out.empty() ? "-" : out;
+}
+
+// ReadTagsW's answer, what it knew, the length and the three texts; `size` as the caller set it.
+void readTags(const Engine& e, const wchar_t* path, uint32_t size) {
+    ZVTags tags;
+    std::memset(&tags, 0x5A, sizeof tags);  // what the library leaves unset shows
+    tags.size = size;
+    int32_t r = e.readTagsW(path, &tags);
+    if (size < sizeof tags) {
+        // Too small a struct: nothing past `size` may have been written.
+        bool untouched = tags.known == 0x5A5A5A5Au && tags.lengthMs == 0x5A5A5A5A;
+        std::printf("= %d %d\n", r, untouched ? 1 : 0);
+        return;
+    }
+    std::printf("= %d %u %d %s %s %s\n", r, tags.known, tags.lengthMs, hexUtf8(tags.title).c_str(),
+                hexUtf8(tags.artist).c_str(), hexUtf8(tags.album).c_str());
+}
+
 // Answers one command line; false ends the driver.
 bool run(const Engine& e, HMODULE dll, const std::string& line) {
     std::istringstream in(line);
@@ -131,6 +161,10 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
     else if (cmd == "playw" && (in >> h))
         std::printf("= %d\n", e.playW(h, orvel::win32::widen(restOfLine()).c_str(), 1, 0));
     else if (cmd == "playwnull" && (in >> h)) std::printf("= %d\n", e.playW(h, nullptr, 1, 0));
+    else if (cmd == "tags") readTags(e, orvel::win32::widen(restOfLine()).c_str(), sizeof(ZVTags));
+    else if (cmd == "tagsnull") readTags(e, nullptr, sizeof(ZVTags));
+    else if (cmd == "tagssmall") readTags(e, orvel::win32::widen(restOfLine()).c_str(), sizeof(ZVTags) - 2);
+    else if (cmd == "tagsnullout") std::printf("= %d\n", e.readTagsW(L"x", nullptr));
     else if (cmd == "stop" && (in >> h)) std::printf("= %d\n", e.stop(h));
     else if (cmd == "playing" && (in >> h)) std::printf("= %d\n", e.isPlaying(h));
     else if (cmd == "pos" && (in >> h)) std::printf("= %d\n", e.getPosition(h));
