@@ -2,6 +2,7 @@
 #include "kept_state.hpp"
 
 #include "m3u.hpp"
+#include "ports.hpp"
 
 #include <charconv>
 
@@ -14,6 +15,8 @@ constexpr std::string_view kCurrent = "#ORVEL3-CURRENT:";
 constexpr std::string_view kPosition = "#ORVEL3-POSITION:";
 constexpr std::string_view kShuffle = "#ORVEL3-SHUFFLE:";
 constexpr std::string_view kWindow = "#ORVEL3-WINDOW:";
+// Far past what 200,000 entries with their titles take.
+constexpr std::size_t kMostStateBytes = 128u << 20;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // A whole decimal number in [least, most] and nothing else, or nothing.
@@ -83,6 +86,20 @@ std::optional<KeptState> readKeptState(std::string_view content, std::string_vie
     if (state.currentRow >= static_cast<int>(state.entries.size())) state.currentRow = -1;
     if (state.currentRow < 0) state.positionMs = 0;
     return state;
+}
+
+bool saveKeptState(FilePort& files, const std::string& path, const KeptState& state) {
+    const auto temp = files.writeTempBeside(path, writeKeptState(state));
+    if (!temp) return false;
+    if (files.replaceWith(*temp, path)) return true;
+    files.remove(*temp);
+    return false;
+}
+
+std::optional<KeptState> loadKeptState(FilePort& files, const std::string& path, std::size_t maxEntries) {
+    const auto content = files.readFile(path, kMostStateBytes);
+    if (!content) return std::nullopt;
+    return readKeptState(*content, path, maxEntries);
 }
 
 }  // namespace orvel::player

@@ -13,6 +13,8 @@
 
 namespace orvel::player {
 
+class FilePort;
+
 // The file's name in the user's application-data folder for the player.
 inline constexpr const char* kKeptStateFileName = "orvel3-state.m3u8";
 
@@ -31,5 +33,13 @@ std::string writeKeptState(const KeptState& state);
 // it knows) or one that is not text; a value out of range falls back to its default (a current
 // row past the list: none). At most `maxEntries` entries are read.
 std::optional<KeptState> readKeptState(std::string_view content, std::string_view statePath, std::size_t maxEntries);
+
+// Writes the state to `path` through a new file beside it, put in its place in one step: a crash
+// leaves the old file or the new one, never half of either. False, the old file as it was and
+// nothing left beside it, when it cannot be written.
+bool saveKeptState(FilePort& files, const std::string& path, const KeptState& state);
+// The state at `path`; nothing when it is missing, unreadable, larger than any list the player
+// keeps, foreign or damaged: the player then starts afresh and its next save replaces the file.
+std::optional<KeptState> loadKeptState(FilePort& files, const std::string& path, std::size_t maxEntries);
 
 }  // namespace orvel::player

@@ -1,6 +1,7 @@
 // The state kept between runs: written and read back, and damaged or foreign files refused.
 #include "kept_state.hpp"
 
+#include "fakes.hpp"
 #include "m3u.hpp"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,32 @@ TEST(KeptState, CutOrChangedAnywhere) {
             EXPECT_GE(s->positionMs, 0) << n;
         }
     }
+}
+
+TEST(KeptState, SavedThroughATemporaryFileAndLoaded) {
+    testing::FakeFiles files;
+    ASSERT_TRUE(saveKeptState(files, kStatePath, sample()));
+    EXPECT_EQ(files.files.size(), 1u) << "no temporary file left";
+    auto back = loadKeptState(files, kStatePath, 1000);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->entries.size(), 3u);
+
+    files.files[kStatePath] = "garbage";
+    EXPECT_FALSE(loadKeptState(files, kStatePath, 1000)) << "a damaged file is ignored";
+    ASSERT_TRUE(saveKeptState(files, kStatePath, sample())) << "and replaced";
+    EXPECT_TRUE(loadKeptState(files, kStatePath, 1000));
+
+    const std::string before = files.files[kStatePath];
+    KeptState other;
+    files.failReplace = true;
+    EXPECT_FALSE(saveKeptState(files, kStatePath, other));
+    EXPECT_EQ(files.files[kStatePath], before) << "a failed replace keeps the old file";
+    EXPECT_EQ(files.files.size(), 1u) << "and removes its temporary file";
+    files.failReplace = false;
+    files.failWrite = true;
+    EXPECT_FALSE(saveKeptState(files, kStatePath, other));
+    EXPECT_EQ(files.files[kStatePath], before);
+    EXPECT_FALSE(loadKeptState(files, "C:\\missing.m3u8", 1000));
 }
 
 }  // namespace
