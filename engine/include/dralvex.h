@@ -74,7 +74,7 @@ typedef struct ZVTags {
  * and ID3v1 in MPEG audio, Vorbis comments in Ogg Vorbis, Ogg Opus and FLAC, a module's song
  * name, RIFF WAVE's INFO list and id3 chunk. Needs no Init and no handle; may be called from any
  * thread, several at once. Answers 1 when the file was read (`known` may still be 0: no tags);
- * 0, with `out` cleared past `size`, for a null or unreadable path or anything but a file on disk,
+ * 0, with every field after `size` cleared, for a null or unreadable path or anything but a file on disk,
  * and 0 with nothing written for a null `out` or a `size` smaller than this struct. Optional for
  * callers. */
 typedef int32_t(DRALVEX_CALL* ZVAudiereReadTagsWFn)(const wchar_t* path, ZVTags* out);
