@@ -202,7 +202,8 @@ OggHead readOggHead(ByteSource& source) {
             for (size_t s = 0; s < segments && done < 2; ++s) {
                 size_t l = byteAt(lacing, s);
                 std::string& packet = head.packets[done];
-                if (packet.size() < kMostTagBytes) packet.append(bytes, from, std::min(l, kMostTagBytes - packet.size()));
+                if (packet.size() < kMostTagBytes)
+                    packet.append(bytes, from, std::min(l, kMostTagBytes - packet.size()));
                 from += l;
                 if (l < 255) ++done;
             }
@@ -213,7 +214,8 @@ OggHead readOggHead(ByteSource& source) {
     uint64_t size = source.size();
     uint64_t tailAt = size > 65536 ? size - 65536 : 0;
     std::string tail = source.read(tailAt, static_cast<size_t>(size - tailAt));
-    for (size_t p = tail.rfind("OggS"); p != std::string::npos && !head.haveGranule; p = p ? tail.rfind("OggS", p - 1) : std::string::npos) {
+    for (size_t p = tail.rfind("OggS"); p != std::string::npos && !head.haveGranule;
+         p = p ? tail.rfind("OggS", p - 1) : std::string::npos) {
         if (p + 27 > tail.size() || le32(tail, p + 14) != serial) continue;
         uint64_t granule = le64(tail, p + 6);
         if (granule == ~uint64_t{0}) continue;  // a page where no packet ends
@@ -278,7 +280,10 @@ void readInfoList(Tags& tags, std::string_view list) {
         uint32_t size = le32(list, at + 4);
         if (size > list.size() - at - 8) break;  // runs past the list: damaged
         std::string_view body = list.substr(at + 8, size);
-        std::string* field = id == "INAM" ? &tags.title : id == "IART" ? &tags.artist : id == "IPRD" ? &tags.album : nullptr;
+        std::string* field = id == "INAM"   ? &tags.title
+                             : id == "IART" ? &tags.artist
+                             : id == "IPRD" ? &tags.album
+                                            : nullptr;
         if (field && field->empty()) *field = textOfBytes(body);
         at += 8 + size + (size & 1);
     }
@@ -398,7 +403,10 @@ Tags readVorbisComment(std::string_view block) {
         if (eq == std::string_view::npos) continue;
         std::string key(entry.substr(0, eq));
         for (char& c : key) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        std::string* field = key == "TITLE" ? &tags.title : key == "ARTIST" ? &tags.artist : key == "ALBUM" ? &tags.album : nullptr;
+        std::string* field = key == "TITLE"    ? &tags.title
+                             : key == "ARTIST" ? &tags.artist
+                             : key == "ALBUM"  ? &tags.album
+                                               : nullptr;
         if (field && field->empty()) *field = cleanUtf8(entry.substr(eq + 1));
     }
     return tags;

@@ -33,7 +33,9 @@ Tags tagsOf(const std::string& file) {
 
 std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string syncsafe(uint32_t v) { return {char(v >> 21 & 0x7F), char(v >> 14 & 0x7F), char(v >> 7 & 0x7F), char(v & 0x7F)}; }
+std::string syncsafe(uint32_t v) {
+    return {char(v >> 21 & 0x7F), char(v >> 14 & 0x7F), char(v >> 7 & 0x7F), char(v & 0x7F)};
+}
 
 // UTF-16 of `text` in either byte order.
 std::string utf16(std::u16string_view text, bool bigEndian) {
@@ -44,7 +46,8 @@ std::string utf16(std::u16string_view text, bool bigEndian) {
 
 std::string frame(int version, std::string_view id, const std::string& body, unsigned char formatFlags = 0) {
     std::string out(id);
-    if (version == 2) return out + std::string{char(body.size() >> 16), char(body.size() >> 8), char(body.size())} + body;
+    if (version == 2)
+        return out + std::string{char(body.size() >> 16), char(body.size() >> 8), char(body.size())} + body;
     out += version == 3 ? be32(uint32_t(body.size())) : syncsafe(uint32_t(body.size()));
     return out + '\0' + char(formatFlags) + body;
 }
@@ -116,7 +119,9 @@ std::string ogg(const std::vector<std::string>& packets, uint64_t granule, uint3
 }
 
 std::string vorbisId(uint32_t rate) { return "\x01vorbis"s + le32(0) + '\x02' + le32(rate) + std::string(14, '\0'); }
-std::string opusId(uint16_t preSkip) { return "OpusHead\x01\x02"s + char(preSkip) + char(preSkip >> 8) + le32(48000) + "\0\0\0"s; }
+std::string opusId(uint16_t preSkip) {
+    return "OpusHead\x01\x02"s + char(preSkip) + char(preSkip >> 8) + le32(48000) + "\0\0\0"s;
+}
 
 std::string flac(uint32_t rate, uint64_t samples, const std::string& comment, bool commentFirst = false) {
     std::string info(18, '\0');
@@ -130,8 +135,13 @@ std::string flac(uint32_t rate, uint64_t samples, const std::string& comment, bo
         return std::string{char(type | (last ? 0x80 : 0))} + be32(uint32_t(body.size())).substr(1) + body;
     };
     std::string picture = block(6, false, std::string(3000, 'p'));
-    if (commentFirst) return "fLaC" + block(4, false, comment) + picture + block(0, true, info) + "\xFF\xF8" "audio"s;
-    return "fLaC" + block(0, false, info) + picture + block(4, true, comment) + "\xFF\xF8" "audio"s;
+    if (commentFirst)
+        return "fLaC" + block(4, false, comment) + picture + block(0, true, info) +
+               "\xFF\xF8"
+               "audio"s;
+    return "fLaC" + block(0, false, info) + picture + block(4, true, comment) +
+           "\xFF\xF8"
+           "audio"s;
 }
 
 std::string chunk(std::string_view id, const std::string& body) {
@@ -141,7 +151,8 @@ std::string riff(const std::string& chunks) { return "RIFF" + le32(uint32_t(chun
 // 44.1 kHz 16-bit stereo: 176400 bytes a second.
 std::string fmtChunk() { return chunk("fmt ", "\x01\x00\x02\x00"s + le32(44100) + le32(176400) + "\x04\x00\x10\x00"s); }
 std::string info(const std::string& title, const std::string& artist, const std::string& album) {
-    return chunk("LIST", "INFO" + chunk("INAM", title + '\0') + chunk("IART", artist + '\0') + chunk("IPRD", album + '\0'));
+    return chunk("LIST",
+                 "INFO" + chunk("INAM", title + '\0') + chunk("IART", artist + '\0') + chunk("IPRD", album + '\0'));
 }
 
 struct Case {
@@ -160,63 +171,94 @@ std::vector<Case> taggedFiles() {
     const std::string cyr = "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F";  // Песня
     const std::u16string cyrU = u"\u041F\u0435\u0441\u043D\u044F";
     return {
-        {"ID3v2.2, Latin-1", id3v2Text(2, latin1("D\xE9j\xE0 vu (radio edit)"), latin1("Art"), latin1("Alb")) + mpegFrames(),
+        {"ID3v2.2, Latin-1",
+         id3v2Text(2, latin1("D\xE9j\xE0 vu (radio edit)"), latin1("Art"), latin1("Alb")) + mpegFrames(),
          {deja, "Art", "Alb", -1}},
-        {"ID3v2.2, UTF-16 with BOM", id3v2Text(2, utf16Bom(greekU, false), utf16Bom(cyrU, true), latin1("A")) + mpegFrames(),
+        {"ID3v2.2, UTF-16 with BOM",
+         id3v2Text(2, utf16Bom(greekU, false), utf16Bom(cyrU, true), latin1("A")) + mpegFrames(),
          {greek, cyr, "A", -1}},
-        {"ID3v2.3, UTF-16 little and big endian", id3v2Text(3, utf16Bom(dejaU, false), utf16Bom(clefU, true), utf16Bom(cyrU, false)) + mpegFrames(),
+        {"ID3v2.3, UTF-16 little and big endian",
+         id3v2Text(3, utf16Bom(dejaU, false), utf16Bom(clefU, true), utf16Bom(cyrU, false)) + mpegFrames(),
          {deja, clef, cyr, -1}},
-        {"ID3v2.3, UTF-16 without BOM reads as little-endian", id3v2(3, frame(3, "TIT2", "\x01"s + utf16(greekU, false))) + mpegFrames(),
+        {"ID3v2.3, UTF-16 without BOM reads as little-endian",
+         id3v2(3, frame(3, "TIT2", "\x01"s + utf16(greekU, false))) + mpegFrames(),
          {greek, "", "", -1}},
-        {"ID3v2.4, UTF-8 and UTF-16BE", id3v2Text(4, utf8(deja), utf16Be(greekU), utf8(clef)) + mpegFrames(),
+        {"ID3v2.4, UTF-8 and UTF-16BE",
+         id3v2Text(4, utf8(deja), utf16Be(greekU), utf8(clef)) + mpegFrames(),
          {deja, greek, clef, -1}},
-        {"ID3v2.4, the first of several strings", id3v2(4, frame(4, "TIT2", "\x03One\0Two"s)) + mpegFrames(), {"One", "", "", -1}},
-        {"ID3v2.3 with a length frame", id3v2(3, frame(3, "TLEN", latin1("183500")) + frame(3, "TIT2", latin1("T"))) + mpegFrames(),
+        {"ID3v2.4, the first of several strings",
+         id3v2(4, frame(4, "TIT2", "\x03One\0Two"s)) + mpegFrames(),
+         {"One", "", "", -1}},
+        {"ID3v2.3 with a length frame",
+         id3v2(3, frame(3, "TLEN", latin1("183500")) + frame(3, "TIT2", latin1("T"))) + mpegFrames(),
          {"T", "", "", 183500}},
         {"ID3v2.3 skips a compressed frame",
-         id3v2(3, frame(3, "TIT2", latin1("zipped"), 0x80) + frame(3, "TPE1", latin1("plain"))) + mpegFrames(), {"", "plain", "", -1}},
-        {"ID3v2.3 with an extended header", id3v2(3, be32(6) + "\0\0\0\0\0\0"s + frame(3, "TIT2", latin1("E")), 0x40) + mpegFrames(),
+         id3v2(3, frame(3, "TIT2", latin1("zipped"), 0x80) + frame(3, "TPE1", latin1("plain"))) + mpegFrames(),
+         {"", "plain", "", -1}},
+        {"ID3v2.3 with an extended header",
+         id3v2(3, be32(6) + "\0\0\0\0\0\0"s + frame(3, "TIT2", latin1("E")), 0x40) + mpegFrames(),
          {"E", "", "", -1}},
-        {"ID3v2.4 with an extended header", id3v2(4, syncsafe(6) + "\x01\x00"s + frame(4, "TIT2", utf8("E4")), 0x40) + mpegFrames(),
+        {"ID3v2.4 with an extended header",
+         id3v2(4, syncsafe(6) + "\x01\x00"s + frame(4, "TIT2", utf8("E4")), 0x40) + mpegFrames(),
          {"E4", "", "", -1}},
         {"ID3v2.3 unsynchronised",
          [] {
              std::string frames = frame(3, "TIT2", utf16Bom(u"\u00FFx\u00FF", false));
              std::string body = unsync(frames) + std::string(8, '\0');
              return "ID3\x03\x00\x80"s + syncsafe(uint32_t(body.size())) + body;
-         }() + mpegFrames(),
+         }() +
+             mpegFrames(),
          {"\xC3\xBFx\xC3\xBF", "", "", -1}},
         {"ID3v2.4 frame unsynchronised, with data length",
          [] {
              std::string text = utf16Bom(u"\u00FF", false);
              return id3v2(4, frame(4, "TIT2", syncsafe(uint32_t(text.size())) + unsync(text), 0x03));
-         }() + mpegFrames(),
+         }() +
+             mpegFrames(),
          {"\xC3\xBF", "", "", -1}},
-        {"ID3v1 only", mpegFrames() + id3v1("Old title", "Old artist", "Old album"), {"Old title", "Old artist", "Old album", -1}},
-        {"ID3v1 in Latin-1, trailing spaces", mpegFrames() + id3v1("Caf\xE9   ", "X", ""), {"Caf\xC3\xA9", "X", "", -1}},
+        {"ID3v1 only",
+         mpegFrames() + id3v1("Old title", "Old artist", "Old album"),
+         {"Old title", "Old artist", "Old album", -1}},
+        {"ID3v1 in Latin-1, trailing spaces",
+         mpegFrames() + id3v1("Caf\xE9   ", "X", ""),
+         {"Caf\xC3\xA9", "X", "", -1}},
         {"ID3v1 in UTF-8", mpegFrames() + id3v1(greek, "", ""), {greek, "", "", -1}},
-        {"ID3v2 wins, ID3v1 fills the rest", id3v2(3, frame(3, "TIT2", latin1("New"))) + mpegFrames() + id3v1("Old", "Old artist", ""),
+        {"ID3v2 wins, ID3v1 fills the rest",
+         id3v2(3, frame(3, "TIT2", latin1("New"))) + mpegFrames() + id3v1("Old", "Old artist", ""),
          {"New", "Old artist", "", -1}},
-        {"Ogg Vorbis", ogg({vorbisId(44100), "\x03vorbis"s + vorbisComment({"title=" + deja, "ARTIST=" + greek, "Album=" + cyr}) + '\x01', "audio"}, 441000),
+        {"Ogg Vorbis",
+         ogg({vorbisId(44100),
+              "\x03vorbis"s + vorbisComment({"title=" + deja, "ARTIST=" + greek, "Album=" + cyr}) + '\x01', "audio"},
+             441000),
          {deja, greek, cyr, 10000}},
-        {"Ogg Opus, pre-skip taken off", ogg({opusId(312), "OpusTags" + vorbisComment({"TITLE=" + clef, "ARTIST=A"}), "audio"}, 240312),
+        {"Ogg Opus, pre-skip taken off",
+         ogg({opusId(312), "OpusTags" + vorbisComment({"TITLE=" + clef, "ARTIST=A"}), "audio"}, 240312),
          {clef, "A", "", 5000}},
         {"Ogg: a comment packet over several pages' worth of lacing",
-         ogg({vorbisId(8000), "\x03vorbis"s + vorbisComment({"COVER=" + std::string(70000, 'c'), "TITLE=Long"}), "a"}, 16000),
+         ogg({vorbisId(8000), "\x03vorbis"s + vorbisComment({"COVER=" + std::string(70000, 'c'), "TITLE=Long"}), "a"},
+             16000),
          {"Long", "", "", 2000}},
-        {"FLAC", flac(44100, 44100 * 3, vorbisComment({"TITLE=" + cyr, "ARTIST=" + deja, "ALBUM=Z"})), {cyr, deja, "Z", 3000}},
-        {"FLAC, comment before the stream info", flac(48000, 96000, vorbisComment({"TITLE=F"}), true), {"F", "", "", 2000}},
-        {"FLAC behind an ID3v2 tag", id3v2(3, frame(3, "TALB", latin1("From ID3"))) + flac(8000, 8000, vorbisComment({"TITLE=T"})),
+        {"FLAC",
+         flac(44100, 44100 * 3, vorbisComment({"TITLE=" + cyr, "ARTIST=" + deja, "ALBUM=Z"})),
+         {cyr, deja, "Z", 3000}},
+        {"FLAC, comment before the stream info",
+         flac(48000, 96000, vorbisComment({"TITLE=F"}), true),
+         {"F", "", "", 2000}},
+        {"FLAC behind an ID3v2 tag",
+         id3v2(3, frame(3, "TALB", latin1("From ID3"))) + flac(8000, 8000, vorbisComment({"TITLE=T"})),
          {"T", "", "From ID3", 1000}},
-        {"WAVE with INFO", riff(fmtChunk() + info("Caf\xE9", greek, "Alb") + chunk("data", std::string(176400 / 2, '\0'))),
+        {"WAVE with INFO",
+         riff(fmtChunk() + info("Caf\xE9", greek, "Alb") + chunk("data", std::string(176400 / 2, '\0'))),
          {"Caf\xC3\xA9", greek, "Alb", 500}},
         {"WAVE with INFO after the data, odd sizes padded",
-         riff(fmtChunk() + chunk("data", std::string(17641, '\0')) + info("Odd", "Ar", "Al")), {"Odd", "Ar", "Al", 100}},
+         riff(fmtChunk() + chunk("data", std::string(17641, '\0')) + info("Odd", "Ar", "Al")),
+         {"Odd", "Ar", "Al", 100}},
         {"WAVE with an id3 chunk over INFO",
          riff(fmtChunk() + chunk("data", std::string(1764, '\0')) + info("Info title", "Info artist", "") +
               chunk("id3 ", id3v2(3, frame(3, "TIT2", utf16Bom(greekU, false))))),
          {greek, "Info artist", "", 10}},
-        {"WAVE whose data size was never written", riff(fmtChunk() + "data"s + le32(0xFFFFFFFF) + std::string(176400, '\0')),
+        {"WAVE whose data size was never written",
+         riff(fmtChunk() + "data"s + le32(0xFFFFFFFF) + std::string(176400, '\0')),
          {"", "", "", 1000}},
     };
 }
@@ -261,16 +303,21 @@ TEST(Tags, BrokenAndOversizedGiveEmptyFields) {
         {"not a tagged file", std::string(5000, 'x')},
         {"ID3 with a size that is not syncsafe", "ID3\x03\x00\x00\x7F\x80\x7F\x7F"s + frame(3, "TIT2", latin1("T"))},
         {"ID3 of an unknown version", "ID3\x05\x00\x00"s + syncsafe(20) + frame(3, "TIT2", latin1("T"))},
-        {"ID3 frame longer than the tag", id3v2(3, frame(3, "TPE1", latin1("A")).substr(0, 4) + be32(0x7FFFFFF0) + "\0\0\x00T"s)},
+        {"ID3 frame longer than the tag",
+         id3v2(3, frame(3, "TPE1", latin1("A")).substr(0, 4) + be32(0x7FFFFFF0) + "\0\0\x00T"s)},
         {"ID3v2.4 frame size not syncsafe", id3v2(4, "TIT2"s + "\x00\x00\x00\xFF"s + "\0\0\x03T"s)},
         {"ID3 text frame with an unknown encoding", id3v2(3, frame(3, "TIT2", "\x07Title"s))},
         {"ID3 text frame with no body", id3v2(4, frame(4, "TIT2", ""))},
         {"ID3 with a huge extended header", id3v2(3, be32(0xFFFFFFFF) + frame(3, "TIT2", latin1("T")), 0x40)},
         {"ID3v2.2 compressed", id3v2(2, frame(2, "TT2", latin1("T")), 0x40)},
-        {"Vorbis comment count past the block", ogg({vorbisId(44100), "\x03vorbis"s + le32(0) + le32(0xFFFFFFFF), "a"}, 0)},
-        {"Vorbis comment vendor past the block", ogg({vorbisId(44100), "\x03vorbis"s + le32(0xFFFFFFF0) + "v", "a"}, 0)},
-        {"Vorbis comment entry past the block", ogg({vorbisId(44100), "\x03vorbis"s + le32(0) + le32(1) + le32(900) + "TITLE=x", "a"}, 0)},
-        {"Ogg page with an unknown codec", ogg({"\x80theora"s + std::string(40, '\0'), "\x81theora"s + vorbisComment({"TITLE=T"})}, 900)},
+        {"Vorbis comment count past the block",
+         ogg({vorbisId(44100), "\x03vorbis"s + le32(0) + le32(0xFFFFFFFF), "a"}, 0)},
+        {"Vorbis comment vendor past the block",
+         ogg({vorbisId(44100), "\x03vorbis"s + le32(0xFFFFFFF0) + "v", "a"}, 0)},
+        {"Vorbis comment entry past the block",
+         ogg({vorbisId(44100), "\x03vorbis"s + le32(0) + le32(1) + le32(900) + "TITLE=x", "a"}, 0)},
+        {"Ogg page with an unknown codec",
+         ogg({"\x80theora"s + std::string(40, '\0'), "\x81theora"s + vorbisComment({"TITLE=T"})}, 900)},
         {"FLAC comment cut inside its entry", "fLaC\x84\xFF\xFF\xFF"s + vorbisComment({"TITLE=Title"}).substr(0, 20)},
         {"RIFF that is not WAVE", "RIFF"s + le32(100) + "AVI " + info("T", "A", "B")},
         {"WAVE chunk size past the file", riff(chunk("LIST", "INFO" + "INAM"s + le32(0xFFFFFFF0) + "Title"))},
@@ -294,14 +341,8 @@ TEST(Tags, SingleByteTextIsUtf8WhenValidElseLatin1) {
     struct Text {
         std::string raw, want;
     } cases[] = {
-        {"plain", "plain"},
-        {"Caf\xE9", "Caf\xC3\xA9"},
-        {"Caf\xC3\xA9", "Caf\xC3\xA9"},
-        {"  padded   ", "padded"},
-        {"cut\0after"s, "cut"},
-        {"tab\there", "tab here"},
-        {"\xC3", "\xC3\x83"},
-        {"", ""},
+        {"plain", "plain"},     {"Caf\xE9", "Caf\xC3\xA9"}, {"Caf\xC3\xA9", "Caf\xC3\xA9"}, {"  padded   ", "padded"},
+        {"cut\0after"s, "cut"}, {"tab\there", "tab here"},  {"\xC3", "\xC3\x83"},           {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(textOfBytes(c.raw), c.want) << c.raw;
 }

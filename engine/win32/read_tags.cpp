@@ -79,7 +79,8 @@ Tags readFile(const wchar_t* path, orvel::win32::UniqueFile file) {
     // Only the extension matters for telling MPEG audio from a module by name.
     const wchar_t* dot = wcsrchr(path, L'.');
     std::string extension;
-    for (const wchar_t* c = dot; c && *c && extension.size() < 8; ++c) extension += static_cast<char>(*c < 128 ? *c : '?');
+    for (const wchar_t* c = dot; c && *c && extension.size() < 8; ++c)
+        extension += static_cast<char>(*c < 128 ? *c : '?');
     Format format = id3 ? formatOf(extension, bytes.read(id3, kHeadBytes), true) : formatOf(extension, head);
     LARGE_INTEGER start{};
     SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN);

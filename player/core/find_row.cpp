@@ -6,7 +6,7 @@ namespace {
 
 char32_t fold(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    if (c == 0xB5) return 0x3BC;                                            // micro sign: mu
+    if (c == 0xB5) return 0x3BC;                                              // micro sign: mu
     if ((c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE)) return c + 32;  // Latin-1
     if (c >= 0x100 && c <= 0x17F) {
         // Latin Extended-A: pairs, upper case first, whose parity changes at 0x139 and 0x179.
@@ -45,8 +45,8 @@ char32_t fold(char32_t c) {
         return c;
     }
     if (c >= 0x531 && c <= 0x556) return c + 48;  // Armenian
-    if (c >= 0x1E00 && c <= 0x1EFF) {              // Latin Extended Additional (Vietnamese among it)
-        if (c == 0x1E9E) return 0xDF;              // capital sharp s
+    if (c >= 0x1E00 && c <= 0x1EFF) {             // Latin Extended Additional (Vietnamese among it)
+        if (c == 0x1E9E) return 0xDF;             // capital sharp s
         if ((c <= 0x1E95 || c >= 0x1EA0) && c % 2 == 0) return c + 1;
         return c;
     }
@@ -78,20 +78,24 @@ void append(std::string& out, char32_t c) {
     }
 }
 
-// The sequence at s[i] decoded, `length` its bytes; 0 bytes when it is not well formed.
-char32_t decode(std::string_view s, std::size_t i, std::size_t& length) {
+// The sequence at s[i] decoded into `c`; its length in bytes, 0 when it is not well formed.
+std::size_t decode(std::string_view s, std::size_t i, char32_t& c) {
     const auto b = static_cast<unsigned char>(s[i]);
-    length = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (length == 0 || i + length > s.size()) return length = 0, 0;
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
+    const std::size_t length = b < 0x80                 ? 1
+                               : b >= 0xC2 && b < 0xE0  ? 2
+                               : b >= 0xE0 && b < 0xF0  ? 3
+                               : b >= 0xF0 && b <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || i + length > s.size()) return 0;
+    c = length == 1 ? b : b & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
         const auto t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) return length = 0, 0;
+        if ((t & 0xC0) != 0x80) return 0;
         c = c << 6 | (t & 0x3F);
     }
     static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return length = 0, 0;
-    return c;
+    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+    return length;
 }
 
 }  // namespace
@@ -100,8 +104,8 @@ std::string foldCase(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t length = 0;
-        const char32_t c = decode(utf8, i, length);
+        char32_t c = 0;
+        const std::size_t length = decode(utf8, i, c);
         if (length == 0) {
             out += utf8[i++];
             continue;

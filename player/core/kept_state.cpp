@@ -47,9 +47,11 @@ std::string writeKeptState(const KeptState& state) {
     out += std::string(kCurrent) + std::to_string(state.currentRow) + "\r\n";
     out += std::string(kPosition) + std::to_string(state.positionMs) + "\r\n";
     out += std::string(kShuffle) + (state.shuffle ? "1" : "0") + "\r\n";
-    if (state.haveWindow) out += std::string(kWindow) + std::to_string(state.windowX) + "," + std::to_string(state.windowY) + "\r\n";
+    if (state.haveWindow)
+        out += std::string(kWindow) + std::to_string(state.windowX) + "," + std::to_string(state.windowY) + "\r\n";
     std::string list = writeM3u(paths, infos);
-    const std::string_view body = std::string_view(list).starts_with(kHeader) ? std::string_view(list).substr(kHeader.size() + 2) : list;
+    const std::string_view body =
+        std::string_view(list).starts_with(kHeader) ? std::string_view(list).substr(kHeader.size() + 2) : list;
     out += body;
     return out;
 }
@@ -66,8 +68,11 @@ std::optional<KeptState> readKeptState(std::string_view content, std::string_vie
         const std::string_view line = lines.next();
         if (detail::isEntryLine(line) || detail::isInfoLine(line)) break;
         if (line == kVersionLine) versioned = true;
-        else if (line.starts_with(kCurrent)) state.currentRow = static_cast<int>(number(line.substr(kCurrent.size()), -1, INT32_MAX).value_or(-1));
-        else if (line.starts_with(kPosition)) state.positionMs = static_cast<std::int32_t>(number(line.substr(kPosition.size()), 0, INT32_MAX).value_or(0));
+        else if (line.starts_with(kCurrent))
+            state.currentRow = static_cast<int>(number(line.substr(kCurrent.size()), -1, INT32_MAX).value_or(-1));
+        else if (line.starts_with(kPosition))
+            state.positionMs =
+                static_cast<std::int32_t>(number(line.substr(kPosition.size()), 0, INT32_MAX).value_or(0));
         else if (line.starts_with(kShuffle)) state.shuffle = line.substr(kShuffle.size()) == "1";
         else if (line.starts_with(kWindow)) {
             const std::string_view place = line.substr(kWindow.size());
@@ -75,7 +80,10 @@ std::optional<KeptState> readKeptState(std::string_view content, std::string_vie
             auto x = number(place.substr(0, comma), -32768, 32767);
             auto y = comma == std::string_view::npos ? std::nullopt : number(place.substr(comma + 1), -32768, 32767);
             state.haveWindow = x && y;
-            if (state.haveWindow) state.windowX = static_cast<int>(*x), state.windowY = static_cast<int>(*y);
+            if (state.haveWindow) {
+                state.windowX = static_cast<int>(*x);
+                state.windowY = static_cast<int>(*y);
+            }
         }
     }
     if (!versioned) return std::nullopt;

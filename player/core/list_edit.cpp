@@ -121,7 +121,10 @@ bool ListEdit::moveSelected(int step) {
     std::vector<int> now = selection_;
     // Each selected row trades places with its neighbour, nearest the moving end first.
     if (step < 0) {
-        for (int& r : now) std::swap(from[static_cast<std::size_t>(r)], from[static_cast<std::size_t>(r - 1)]), --r;
+        for (int& r : now) {
+            std::swap(from[static_cast<std::size_t>(r)], from[static_cast<std::size_t>(r - 1)]);
+            --r;
+        }
     } else {
         for (auto it = now.rbegin(); it != now.rend(); ++it) {
             std::swap(from[static_cast<std::size_t>(*it)], from[static_cast<std::size_t>(*it + 1)]);
@@ -189,7 +192,8 @@ bool ListEdit::undo() {
     case Kind::Move: {
         // Row i came from from[i]: put it back there. Rows appended since stay at the end.
         std::vector<int> back(step.from.size());
-        for (std::size_t i = 0; i < step.from.size(); ++i) back[static_cast<std::size_t>(step.from[i])] = static_cast<int>(i);
+        for (std::size_t i = 0; i < step.from.size(); ++i)
+            back[static_cast<std::size_t>(step.from[i])] = static_cast<int>(i);
         reorder(back);
         break;
     }

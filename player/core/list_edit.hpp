@@ -35,15 +35,15 @@ public:
     const std::vector<int>& selection() const { return selection_; }
 
     // Each answers false, and changes nothing, when there is nothing to do.
-    bool removeSelected();  // the row now at the first removed place is selected
-    bool moveSelected(int step);  // -1 up, +1 down, the selection as a block; not past an end
+    bool removeSelected();           // the row now at the first removed place is selected
+    bool moveSelected(int step);     // -1 up, +1 down, the selection as a block; not past an end
     bool moveSelectedTo(int place);  // before the row at `place` (0..size) as it stands now
     bool newPlaylist();
     bool undo();  // the last removal, move or New; the selection as it was before it
 
     // What plays: the entry started from `row` (-1: nothing plays).
     void setPlaying(int row);
-    int playingRow() const;  // -1 when nothing plays or its entry was removed
+    int playingRow() const;       // -1 when nothing plays or its entry was removed
     bool playingRemoved() const;  // it plays on, its row gone
     // The row the advance goes to: the one after what plays (the first after the last row), or
     // where the removed playing entry's follower now stands; -1 when nothing plays or the list
@@ -56,11 +56,11 @@ private:
     enum class Kind { Remove, Move, New };
     struct Step {
         Kind kind;
-        std::vector<int> selection;                  // before the edit
+        std::vector<int> selection;                      // before the edit
         std::vector<std::pair<int, ListEntry>> removed;  // Remove: place and entry, ascending
         std::vector<Id> removedIds;
-        std::vector<int> from;                       // Move: the old row of each new row
-        std::vector<ListEntry> all;                  // New: the whole list
+        std::vector<int> from;       // Move: the old row of each new row
+        std::vector<ListEntry> all;  // New: the whole list
         std::vector<Id> allIds;
     };
     void record(Step step);

@@ -105,7 +105,8 @@ TEST(KeptState, BadValuesFallBackToDefaults) {
         {"unknown lines ignored", "#ORVEL3-COLOUR:blue\r\n#ORVEL3-CURRENT:1\r\n", 1, 0, false},
     };
     for (const auto& c : cases) {
-        const std::string file = "\xEF\xBB\xBF#EXTM3U\r\n#ORVEL3-STATE:1\r\n" + c.lines + "C:\\a.mp3\r\nC:\\b.mp3\r\nC:\\c.mp3\r\n";
+        const std::string file =
+            "\xEF\xBB\xBF#EXTM3U\r\n#ORVEL3-STATE:1\r\n" + c.lines + "C:\\a.mp3\r\nC:\\b.mp3\r\nC:\\c.mp3\r\n";
         auto s = readKeptState(file, kStatePath, 1000);
         ASSERT_TRUE(s) << c.what;
         EXPECT_EQ(s->currentRow, c.current) << c.what;

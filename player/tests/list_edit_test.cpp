@@ -192,11 +192,21 @@ TEST(ListEdit, RandomEditsAllUndoBackToTheStart) {
             list.select(chosen);
             bool edited = false;
             switch (rng() % 5) {
-            case 0: edited = list.removeSelected(); break;
-            case 1: edited = list.moveSelected(-1); break;
-            case 2: edited = list.moveSelected(1); break;
-            case 3: edited = list.moveSelectedTo(static_cast<int>(rng() % static_cast<unsigned>(list.size() + 1))); break;
-            default: edited = rng() % 4 == 0 && list.newPlaylist(); break;
+            case 0:
+                edited = list.removeSelected();
+                break;
+            case 1:
+                edited = list.moveSelected(-1);
+                break;
+            case 2:
+                edited = list.moveSelected(1);
+                break;
+            case 3:
+                edited = list.moveSelectedTo(static_cast<int>(rng() % static_cast<unsigned>(list.size() + 1)));
+                break;
+            default:
+                edited = rng() % 4 == 0 && list.newPlaylist();
+                break;
             }
             if (edited) seen.push_back(rows(list));
             std::string sorted = rows(list);

@@ -33,9 +33,16 @@ TEST(RowText, ExtinfSeconds) {
         const char* line;
         std::optional<std::int32_t> want;
     } cases[] = {
-        {"#EXTINF:183,T", 183}, {"#EXTINF:0,T", 0},      {"#EXTINF:-1,T", std::nullopt}, {"#EXTINF:12.5,T", 12},
-        {"#EXTINF:7", 7},       {"#EXTINF:x,T", std::nullopt}, {"#EXTINF:,T", std::nullopt},
-        {"#EXTINF:9999999999,T", std::nullopt}, {"#EXTINF:5 tvg-id=\"a\",T", 5}, {"", std::nullopt},
+        {"#EXTINF:183,T", 183},
+        {"#EXTINF:0,T", 0},
+        {"#EXTINF:-1,T", std::nullopt},
+        {"#EXTINF:12.5,T", 12},
+        {"#EXTINF:7", 7},
+        {"#EXTINF:x,T", std::nullopt},
+        {"#EXTINF:,T", std::nullopt},
+        {"#EXTINF:9999999999,T", std::nullopt},
+        {"#EXTINF:5 tvg-id=\"a\",T", 5},
+        {"", std::nullopt},
         {"C:\\a.mp3", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(extinfSeconds(c.line), c.want) << c.line;
