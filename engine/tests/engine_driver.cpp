@@ -143,6 +143,28 @@ void readTags(const Engine& e, const wchar_t* path, uint32_t size) {
                 hexUtf8(tags.artist).c_str(), hexUtf8(tags.album).c_str());
 }
 
+// Four threads read the tags of `path` `count` times each, at once: answers the reads that
+// differed from the first one's answer.
+long tagsAtOnce(const Engine& e, const std::wstring& path, int count) {
+    ZVTags first{};
+    first.size = sizeof first;
+    e.readTagsW(path.c_str(), &first);
+    long differed = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < count; ++i) {
+                ZVTags tags{};
+                tags.size = sizeof tags;
+                e.readTagsW(path.c_str(), &tags);
+                if (std::memcmp(&tags, &first, sizeof tags) != 0) __atomic_add_fetch(&differed, 1, __ATOMIC_RELAXED);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    return differed;
+}
+
 // Answers one command line; false ends the driver.
 bool run(const Engine& e, HMODULE dll, const std::string& line) {
     std::istringstream in(line);
@@ -162,6 +184,8 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
         std::printf("= %d\n", e.playW(h, orvel::win32::widen(restOfLine()).c_str(), 1, 0));
     else if (cmd == "playwnull" && (in >> h)) std::printf("= %d\n", e.playW(h, nullptr, 1, 0));
     else if (cmd == "tags") readTags(e, orvel::win32::widen(restOfLine()).c_str(), sizeof(ZVTags));
+    else if (cmd == "tagsthreads" && (in >> a))
+        std::printf("= %ld\n", tagsAtOnce(e, orvel::win32::widen(restOfLine()), a));
     else if (cmd == "tagsnull") readTags(e, nullptr, sizeof(ZVTags));
     else if (cmd == "tagssmall") readTags(e, orvel::win32::widen(restOfLine()).c_str(), sizeof(ZVTags) - 2);
     else if (cmd == "tagsnullout") std::printf("= %d\n", e.readTagsW(L"x", nullptr));

@@ -3,7 +3,8 @@ makes (lame, oggenc, opusenc, flac and sox write the tags of their formats; ID3v
 UTF-16 and UTF-8, and a WAVE file's INFO list and id3 chunk, are written here byte by byte;
 a module names itself), each with Unicode text, answering title, artist, album and length.
 Then what must be a clear bounded answer: no file, a folder, damaged tags, a null path, a
-struct too small; and no Init or handle is needed, beside a file playing or after Kill."""
+struct too small; several threads reading at once; and no Init or handle is needed, beside a
+file playing or after Kill."""
 from __future__ import annotations
 
 import struct
@@ -155,6 +156,9 @@ def main() -> None:
             check.equal(s.values(f"tagssmall {wine.winpath(rows[0][1])}"), [0, 1],
                         "a struct smaller than the library's: 0 and nothing written")
             check.equal(s.call("tagsnullout"), 0, "a null struct: 0")
+            for what, path, _, _ in rows[:1] + rows[3:5] + rows[7:8]:
+                check.equal(s.call(f"tagsthreads 25 {wine.winpath(path)}"), 0,
+                            f"{what}: four threads reading at once all get the same answer")
             # No Init, no handle, and the player's other calls go on beside it.
             s.call("init")
             h = s.call("create")
