@@ -81,6 +81,32 @@ typedef void* ZVAudiereWindow;
  * 1. A null window stops the notices. Answers 1, or 0 for an unknown handle. */
 typedef int32_t(DRALVEX_CALL* ZVAudiereSetNotifyFn)(int32_t handle, ZVAudiereWindow window, uint32_t message);
 
+/* What ZVAudiereReadTagsW fills. No pointers and only 4-byte and UTF-16 members, so the layout
+ * is the same in 32- and 64-bit processes; the caller sets `size` to sizeof(ZVTags), which lets
+ * a later, longer struct be told from this one. Text is NUL-terminated UTF-16, cut (never
+ * inside a surrogate pair) where it is longer than the array; empty where unknown. */
+#define ZVTAGS_TEXT_CHARS 256
+#define ZVTAGS_TITLE 0x1u  /* bits of `known` */
+#define ZVTAGS_ARTIST 0x2u
+#define ZVTAGS_ALBUM 0x4u
+#define ZVTAGS_LENGTH 0x8u
+typedef struct ZVTags {
+    uint32_t size;     /* in: sizeof(ZVTags) */
+    uint32_t known;    /* out: ZVTAGS_* bits of the fields found */
+    int32_t lengthMs;  /* out: the track's length in milliseconds, -1 when unknown */
+    wchar_t title[ZVTAGS_TEXT_CHARS];
+    wchar_t artist[ZVTAGS_TEXT_CHARS];
+    wchar_t album[ZVTAGS_TEXT_CHARS];
+} ZVTags;
+/* Reads the tags of the file `path` (UTF-16, any length) without playing it: ID3v2 (2.2 to 2.4)
+ * and ID3v1 in MPEG audio, Vorbis comments in Ogg Vorbis, Ogg Opus and FLAC, a module's song
+ * name, RIFF WAVE's INFO list and id3 chunk. Needs no Init and no handle; may be called from any
+ * thread, several at once. Answers 1 when the file was read (`known` may still be 0: no tags);
+ * 0, with every field after `size` cleared, for a null or unreadable path or anything but a file on disk,
+ * and 0 with nothing written for a null `out` or a `size` smaller than this struct. Optional for
+ * callers. */
+typedef int32_t(DRALVEX_CALL* ZVAudiereReadTagsWFn)(const wchar_t* path, ZVTags* out);
+
 #ifdef DRALVEX_BUILDING
 int32_t DRALVEX_CALL ZVAudiereInit(void);
 int32_t DRALVEX_CALL ZVAudiereCreateHandle(void);
@@ -98,6 +124,7 @@ int32_t DRALVEX_CALL ZVAudiereGetPositionMs(int32_t handle);
 
 int32_t DRALVEX_CALL ZVAudiereQueueW(int32_t handle, const wchar_t* path);
 int32_t DRALVEX_CALL ZVAudiereSetNotify(int32_t handle, ZVAudiereWindow window, uint32_t message);
+int32_t DRALVEX_CALL ZVAudiereReadTagsW(const wchar_t* path, ZVTags* out);
 #endif
 
 #ifdef __cplusplus

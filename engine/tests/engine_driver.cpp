@@ -37,6 +37,7 @@ struct Engine {
     ZVAudiereGetPositionMsFn getPositionMs = nullptr;
     ZVAudiereQueueWFn queueW = nullptr;
     ZVAudiereSetNotifyFn setNotify = nullptr;
+    ZVAudiereReadTagsWFn readTagsW = nullptr;
 };
 
 template <class F>
@@ -63,6 +64,7 @@ bool bindAll(HMODULE dll, Engine& e) {
     ok &= bind(dll, e.getPositionMs, "ZVAudiereGetPositionMs");
     ok &= bind(dll, e.queueW, "ZVAudiereQueueW");
     ok &= bind(dll, e.setNotify, "ZVAudiereSetNotify");
+    ok &= bind(dll, e.readTagsW, "ZVAudiereReadTagsW");
     return ok;
 }
 
@@ -186,6 +188,56 @@ long race(const Engine& e, int32_t h, const std::string& path, int count, int ki
     return 2L * count + asked * 3;
 }
 
+// UTF-16 text as hex of its UTF-8 bytes ("-" when empty), so that any character survives the
+// line protocol.
+std::string hexUtf8(const wchar_t* text) {
+    std::string utf8 = orvel::win32::narrow(text), out;
+    char two[3];
+    for (unsigned char c : utf8) {
+        std::snprintf(two, sizeof two, "%02x", c);
+        out += two;
+    }
+    return out.empty() ? "-" : out;
+}
+
+// ReadTagsW's answer, what it knew, the length and the three texts; `size` as the caller set it.
+void readTags(const Engine& e, const wchar_t* path, uint32_t size) {
+    ZVTags tags;
+    std::memset(&tags, 0x5A, sizeof tags);  // what the library leaves unset shows
+    tags.size = size;
+    int32_t r = e.readTagsW(path, &tags);
+    if (size < sizeof tags) {
+        // Too small a struct: nothing past `size` may have been written.
+        bool untouched = tags.known == 0x5A5A5A5Au && tags.lengthMs == 0x5A5A5A5A;
+        std::printf("= %d %d\n", r, untouched ? 1 : 0);
+        return;
+    }
+    std::printf("= %d %u %d %s %s %s\n", r, tags.known, tags.lengthMs, hexUtf8(tags.title).c_str(),
+                hexUtf8(tags.artist).c_str(), hexUtf8(tags.album).c_str());
+}
+
+// Four threads read the tags of `path` `count` times each, at once: answers the reads that
+// differed from the first one's answer.
+long tagsAtOnce(const Engine& e, const std::wstring& path, int count) {
+    ZVTags first{};
+    first.size = sizeof first;
+    e.readTagsW(path.c_str(), &first);
+    long differed = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < count; ++i) {
+                ZVTags tags{};
+                tags.size = sizeof tags;
+                e.readTagsW(path.c_str(), &tags);
+                if (std::memcmp(&tags, &first, sizeof tags) != 0) __atomic_add_fetch(&differed, 1, __ATOMIC_RELAXED);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    return differed;
+}
+
 // Answers one command line; false ends the driver.
 bool run(const Engine& e, HMODULE dll, const std::string& line) {
     std::istringstream in(line);
@@ -215,6 +267,12 @@ bool run(const Engine& e, HMODULE dll, const std::string& line) {
         for (const Notice& n : takeNotices()) list += " " + std::to_string(n.what);
         std::printf("=%s\n", list.c_str());
     } else if (cmd == "watch" && (in >> h >> a)) std::printf("=%s\n", watch(e, h, a).c_str());
+    else if (cmd == "tags") readTags(e, orvel::win32::widen(restOfLine()).c_str(), sizeof(ZVTags));
+    else if (cmd == "tagsthreads" && (in >> a))
+        std::printf("= %ld\n", tagsAtOnce(e, orvel::win32::widen(restOfLine()), a));
+    else if (cmd == "tagsnull") readTags(e, nullptr, sizeof(ZVTags));
+    else if (cmd == "tagssmall") readTags(e, orvel::win32::widen(restOfLine()).c_str(), sizeof(ZVTags) - 2);
+    else if (cmd == "tagsnullout") std::printf("= %d\n", e.readTagsW(L"x", nullptr));
     else if (cmd == "stop" && (in >> h)) std::printf("= %d\n", e.stop(h));
     else if (cmd == "playing" && (in >> h)) std::printf("= %d\n", e.isPlaying(h));
     else if (cmd == "pos" && (in >> h)) std::printf("= %d\n", e.getPosition(h));

@@ -6,6 +6,7 @@
 #include <xmp.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "beside.hpp"
@@ -27,6 +28,7 @@ struct ModuleLibrary {
     decltype(&xmp_seek_time) seek_time;
     decltype(&xmp_end_player) end_player;
     decltype(&xmp_release_module) release_module;
+    decltype(&xmp_get_module_info) get_module_info;
 };
 
 ModuleLibrary g_xmp;
@@ -46,7 +48,8 @@ BOOL CALLBACK bindOnce(INIT_ONCE*, void*, void**) {
         bindExport(dll, l.start_player, "xmp_start_player") && bindExport(dll, l.play_buffer, "xmp_play_buffer") &&
         bindExport(dll, l.play_frame, "xmp_play_frame") && bindExport(dll, l.get_frame_info, "xmp_get_frame_info") &&
         bindExport(dll, l.seek_time, "xmp_seek_time") && bindExport(dll, l.end_player, "xmp_end_player") &&
-        bindExport(dll, l.release_module, "xmp_release_module");
+        bindExport(dll, l.release_module, "xmp_release_module") &&
+        bindExport(dll, l.get_module_info, "xmp_get_module_info");
     if (!ok) return TRUE;
     owned.release();
     g_xmp = l;
@@ -170,14 +173,48 @@ std::unique_ptr<Decoder> openModule(const char* path) {
     return started(std::move(ctx), loaded);
 }
 
-std::unique_ptr<Decoder> openModule(orvel::win32::UniqueFile file) {
-    if (!bindModuleLibrary()) return nullptr;
+namespace {
+
+// The whole file, or nothing when it is empty, larger than `most` or cannot be read.
+std::vector<char> wholeFile(HANDLE file, LONGLONG most) {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kLargestModule) return nullptr;
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > most) return {};
     std::vector<char> bytes(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return nullptr;
+    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return {};
+    bytes.resize(got);
+    return bytes;
+}
+
+// Reading a name takes the whole module into memory: past this a file is not tried (the
+// listener's list is read file by file, and a module this large is rare).
+constexpr LONGLONG kLargestModuleForName = 32 << 20;
+
+}  // namespace
+
+std::optional<ModuleFacts> readModuleFacts(orvel::win32::UniqueFile file) {
+    if (!bindModuleLibrary()) return std::nullopt;
+    std::vector<char> bytes = wholeFile(file.get(), kLargestModuleForName);
     file.reset();
+    if (bytes.empty()) return std::nullopt;
+    UniqueContext ctx(g_xmp.create_context());
+    if (!ctx || g_xmp.load_module_from_memory(ctx.get(), bytes.data(), static_cast<long>(bytes.size())) != 0)
+        return std::nullopt;
+    xmp_module_info mi{};
+    g_xmp.get_module_info(ctx.get(), &mi);
+    ModuleFacts facts;
+    if (mi.mod) facts.name.assign(mi.mod->name, strnlen(mi.mod->name, sizeof mi.mod->name));
+    if (mi.num_sequences > 0 && mi.seq_data) facts.lengthMs = mi.seq_data[0].duration;
+    g_xmp.release_module(ctx.get());
+    return facts;
+}
+
+std::unique_ptr<Decoder> openModule(orvel::win32::UniqueFile file) {
+    if (!bindModuleLibrary()) return nullptr;
+    std::vector<char> bytes = wholeFile(file.get(), kLargestModule);
+    file.reset();
+    if (bytes.empty()) return nullptr;
+    const long got = static_cast<long>(bytes.size());
     UniqueContext ctx(g_xmp.create_context());
     if (!ctx) return nullptr;
     // The library copies what it keeps: the bytes may go once it has loaded.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "decoder.hpp"
 #include "win32/unique_handle.hpp"
@@ -18,5 +20,13 @@ bool bindModuleLibrary();
 std::unique_ptr<Decoder> openModule(const char* path);
 // The same from an opened file, read whole into memory (a packed module is not unpacked).
 std::unique_ptr<Decoder> openModule(orvel::win32::UniqueFile file);
+
+// A module's song name (the library's bytes, as stored) and length, read without playing it.
+struct ModuleFacts {
+    std::string name;
+    int lengthMs = -1;
+};
+// Nothing when the file is not a module the library loads (or is too large to read for this).
+std::optional<ModuleFacts> readModuleFacts(orvel::win32::UniqueFile file);
 
 }  // namespace dralvex

@@ -120,4 +120,13 @@ Track openTrack(const wchar_t* path) {
     return {openFromFile(format, file), nullptr};
 }
 
+UniqueFile openDiskFile(const wchar_t* path) {
+    if (!path) return {};
+    size_t length = wcsnlen(path, kLongestPath + 1);
+    if (length == 0 || length > kLongestPath) return {};
+    std::wstring name = reachableName(path, length);
+    return diskFileOnly(
+        CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 }  // namespace dralvex

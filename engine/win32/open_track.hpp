@@ -5,6 +5,7 @@
 
 #include "decoder.hpp"
 #include "midi_sequence.hpp"
+#include "win32/unique_handle.hpp"
 
 namespace dralvex {
 
@@ -21,5 +22,9 @@ Track openTrack(const char* path);
 // The same for a UTF-16 name of any length the file system takes: the file is opened here,
 // once, and decoded from that handle or from memory.
 Track openTrack(const wchar_t* path);
+
+// The disk file `path` (UTF-16, any length the file system takes) opened for reading; empty for
+// a null, empty or overlong name, a device, a folder or a file that cannot be opened.
+orvel::win32::UniqueFile openDiskFile(const wchar_t* path);
 
 }  // namespace dralvex
