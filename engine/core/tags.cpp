@@ -1,6 +1,8 @@
 // Tag formats to title, artist, album and length; every offset checked against what was read.
 #include "tags.hpp"
 
+#include "text/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -29,24 +31,6 @@ bool syncsafe(std::string_view s, size_t at, uint32_t& value) {
         value = value << 7 | byteAt(s, i);
     }
     return true;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // The code point at s[i], i moved past it; a malformed sequence is one U+FFFD per byte.
@@ -82,7 +66,7 @@ std::string cleanUtf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         char32_t c = nextUtf8(s, i);
         if (c < 0x20 || c == 0x7F) c = ' ';
-        appendUtf8(out, c);
+        orvel::text::appendUtf8(out, c);
     }
     size_t first = out.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -91,7 +75,7 @@ std::string cleanUtf8(std::string_view s) {
 
 std::string latin1(std::string_view s) {
     std::string out;
-    for (char ch : s) appendUtf8(out, static_cast<unsigned char>(ch));
+    for (char ch : s) orvel::text::appendUtf8(out, static_cast<unsigned char>(ch));
     return out;
 }
 
@@ -112,7 +96,7 @@ std::string utf16(std::string_view s, bool bigEndian) {
             }
         }
         if (c >= 0xD800 && c < 0xE000) c = kReplacement;  // a half pair alone
-        appendUtf8(out, c);
+        orvel::text::appendUtf8(out, c);
     }
     return out;
 }

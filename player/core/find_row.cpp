@@ -1,6 +1,8 @@
 // Case folding for the common scripts, and the search over the rows.
 #include "find_row.hpp"
 
+#include "text/utf8.hpp"
+
 namespace orvel::player {
 namespace {
 
@@ -60,24 +62,6 @@ char32_t fold(char32_t c) {
     return c;
 }
 
-void append(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The sequence at s[i] decoded into `c`; its length in bytes, 0 when it is not well formed.
 std::size_t decode(std::string_view s, std::size_t i, char32_t& c) {
     const auto b = static_cast<unsigned char>(s[i]);
@@ -110,7 +94,7 @@ std::string foldCase(std::string_view utf8) {
             out += utf8[i++];
             continue;
         }
-        append(out, fold(c));
+        orvel::text::appendUtf8(out, fold(c));
         i += length;
     }
     return out;
