@@ -113,8 +113,8 @@ TEST(SetupInf, HeadHoldsTheLongestLineInEveryForm) {
     for (int i = 0; i < 253; ++i) wide += u"\U0001F3B5";
     const std::string utf16 = "\xFF\xFE" + utf16le(wide + u"\r\n");
     for (const std::string& file : {utf8, utf16}) {
-        ASSERT_LE(file.size(), kHeadBytes);
-        std::string_view head = std::string_view(file).substr(0, kHeadBytes);
+        ASSERT_LE(file.size(), kInfBytes);
+        std::string_view head = std::string_view(file).substr(0, kInfBytes);
         const TextForm form = takeByteOrderMark(head);
         EXPECT_EQ(firstLineOf(head, form), repeated("\U0001F3B5", 253) + "\n");
     }
