@@ -206,7 +206,8 @@ std::uint32_t runSetup(LauncherPort& port, const Switches& switches, std::string
         return code;
     };
     if (!switches.usageError.empty()) {
-        tell(port, switches, switches.usageError + "\n\n" + kUsageText, BoxIcon::Error);
+        // The usage box of /?, with the fault on top.
+        if (!switches.quiet) port.tell(switches.usageError + "\n\n" + kUsageText, "Setup", BoxIcon::Error);
         return end(kInvalidParameter);
     }
     if (productName.empty()) {

@@ -357,7 +357,7 @@ TEST(Launcher, UsageErrorsStartNothing) {
             if (withLog) s.logFile = "C:\\logs\\a.log";
             EXPECT_EQ(runSetup(sys, s, kFolder), 87u);
             Lines expected{"read setup.inf"};
-            if (!quiet) expected.push_back("error[Cannot install] Unknown switch /quite\n\n" + std::string(kUsageText));
+            if (!quiet) expected.push_back("error[Setup] Unknown switch /quite\n\n" + std::string(kUsageText));
             EXPECT_EQ(sys.calls, expected);
             EXPECT_EQ(sys.logsOpened, withLog  ? Lines{"C:\\logs\\a.log"}
                                       : quiet ? Lines{"C:\\Users\\Ann\\Temp\\Demo Game-setup.log"}
@@ -372,7 +372,7 @@ TEST(Launcher, UsageErrorsStartNothing) {
     s.help = true;
     s.usageError = "/log needs a file name after it";
     EXPECT_EQ(runSetup(sys, s, kFolder), 87u);
-    EXPECT_EQ(sys.calls.back(), "error[Cannot install] /log needs a file name after it\n\n" + std::string(kUsageText));
+    EXPECT_EQ(sys.calls.back(), "error[Setup] /log needs a file name after it\n\n" + std::string(kUsageText));
 }
 
 TEST(Launcher, TheLogItsDefaultAndItsFailure) {

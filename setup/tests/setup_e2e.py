@@ -237,7 +237,7 @@ with Wine("setup") as wine:
         disc = lay_out(wine, "usage" + "".join(switches).replace("/", "-"))
         log = wine.out / ("usage" + "".join(switches).replace("/", "-") + ".log")
         proc = launch(wine, disc, disc, log, *switches)
-        look, text = answer_box(wine, "Cannot install", "ok")
+        look, text = answer_box(wine, "Setup", "ok")
         check.that(look == ERROR_BOX and "setup [/quiet] [/log FILE] [/?]" in text
                    and (text.startswith("Unknown switch") or text.startswith("/log needs")),
                    f"{switches}: the fault and the usage are shown: {text!r}")
