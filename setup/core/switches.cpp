@@ -19,7 +19,7 @@ const char* const kUsageText =
     "1641 when an installer has started one (nothing runs after it); "
     "otherwise the first failing installer's exit code (a failed run-time install stops a quiet run "
     "before phase2.exe), 1 when an installer could not be started or setup.inf could not be read, "
-    "87 for an unknown switch.";
+    "87 for an unknown switch or a /log without its file.";
 
 namespace {
 
