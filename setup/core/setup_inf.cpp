@@ -23,6 +23,9 @@ public:
         return true;
     }
 
+    // Whether any sequence so far was malformed (a U+FFFD written as such is not).
+    bool malformed() const { return malformed_; }
+
 private:
     unsigned byte(std::size_t i) const { return static_cast<unsigned char>(bytes_[i]); }
 
@@ -38,13 +41,13 @@ private:
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             more = 3, c = lead & 0x07, least = 0x10000;
         } else {
-            return kReplacement;
+            return bad();
         }
         for (; more > 0; --more) {
-            if (pos_ >= bytes_.size() || (byte(pos_) & 0xC0) != 0x80) return kReplacement;
+            if (pos_ >= bytes_.size() || (byte(pos_) & 0xC0) != 0x80) return bad();
             c = (c << 6) | (byte(pos_++) & 0x3F);
         }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return bad();
         return c;
     }
 
@@ -61,20 +64,38 @@ private:
 
     char32_t nextUtf16() {
         char16_t u;
-        if (!unit(u)) return kReplacement;
+        if (!unit(u)) return bad();
         if (u < 0xD800 || u > 0xDFFF) return u;
-        if (u > 0xDBFF) return kReplacement;
+        if (u > 0xDBFF) return bad();
         const std::size_t low = pos_;
         char16_t v;
         if (unit(v) && v >= 0xDC00 && v <= 0xDFFF) return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (v - 0xDC00);
         pos_ = low;  // a lone high surrogate: what follows is read on its own
+        return bad();
+    }
+
+    char32_t bad() {
+        malformed_ = true;
         return kReplacement;
     }
 
     std::string_view bytes_;
     TextForm form_;
     std::size_t pos_ = 0;
+    bool malformed_ = false;
 };
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (x != b[i]) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -92,6 +113,63 @@ TextForm takeByteOrderMark(std::string_view& head) {
         return TextForm::Utf16Be;
     }
     return TextForm::Ansi;
+}
+
+bool isUtf8(std::string_view bytes) {
+    Decoder characters(bytes, TextForm::Utf8);
+    char32_t c;
+    while (characters.next(c)) {
+    }
+    return !characters.malformed();
+}
+
+std::string decodeText(std::string_view bytes, TextForm form) {
+    Decoder characters(bytes, form);
+    std::string text;
+    text.reserve(bytes.size());
+    char32_t c;
+    while (characters.next(c)) appendUtf8(text, c);
+    return text;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+SetupInf parseSetupInf(std::string_view text, bool complete) {
+    SetupInf inf;
+    inf.productName = std::string(trimmed(removeCharacter(firstLineOf(text, TextForm::Utf8), '\n')));
+    // Text mode stops at a Ctrl-Z, for the settings as for the name.
+    if (const auto end = text.find(static_cast<char>(kEndOfText)); end != std::string_view::npos) {
+        text = text.substr(0, end);
+        complete = true;
+    }
+    const auto firstBreak = text.find('\n');
+    if (firstBreak == std::string_view::npos) return inf;
+    std::string_view rest = text.substr(firstBreak + 1);
+    if (!complete) rest = rest.substr(0, rest.rfind('\n') + 1);  // npos + 1: nothing
+    while (!rest.empty()) {
+        const auto lineEnd = rest.find('\n');
+        const std::string_view line = trimmed(rest.substr(0, lineEnd));
+        rest = lineEnd == std::string_view::npos ? std::string_view{} : rest.substr(lineEnd + 1);
+        const auto equals = line.find('=');
+        if (line.empty() || line[0] == ';' || line[0] == '#' || equals == std::string_view::npos) continue;
+        const std::string_view key = trimmed(line.substr(0, equals));
+        std::string value(trimmed(line.substr(equals + 1)));
+        if (sameKey(key, "phase2-args"))
+            inf.phase2Args = std::move(value);
+        else if (sameKey(key, "phase2-quiet-args"))
+            inf.phase2QuietArgs = std::move(value);
+        else if (sameKey(key, "runtime-args"))
+            inf.runtimeArgs = std::move(value);
+        else if (sameKey(key, "runtime-quiet-args"))
+            inf.runtimeQuietArgs = std::move(value);
+        else
+            inf.unknownKeys.emplace_back(key);
+    }
+    return inf;
 }
 
 std::string firstLineOf(std::string_view text, TextForm form) {

@@ -7,15 +7,19 @@
 namespace orvel::setup {
 
 const char* const kUsageText =
-    "setup [/quiet] [/log FILE] [/?]\n"
+    "setup [/quiet] [/log FILE] [/?] [-- PHASE2-ARGUMENTS]\n"
     "\n"
     "/quiet, /q, /s\tInstall without asking and without messages.\n"
-    "/log FILE\tAppend every step to FILE.\n"
+    "/log FILE\tAppend every step to FILE. Without it a quiet run logs to\n"
+    "\t%TEMP%\\<product>-setup.log.\n"
     "/?, /h, /help\tShow this text.\n"
+    "-- ...\t\tEverything after it goes to phase2.exe.\n"
     "\n"
     "Exit code: 0 when everything succeeded; 3010 when an installer needs a restart; "
-    "otherwise the first failing installer's exit code, or 1 when it could not be started "
-    "or setup.inf could not be opened.";
+    "1641 when an installer has started one (nothing runs after it); "
+    "otherwise the first failing installer's exit code (a failed run-time install stops a quiet run "
+    "before phase2.exe), 1 when an installer could not be started or setup.inf could not be read, "
+    "87 for an unknown switch or a /log without its file.";
 
 namespace {
 
@@ -36,20 +40,35 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return false;
 }
 
+bool looksLikeSwitch(std::string_view a) { return !a.empty() && (a[0] == '/' || a[0] == '-'); }
+
 }  // namespace
 
 Switches parseSwitches(const std::vector<std::string>& arguments) {
     Switches s;
+    // Parsing goes on after a fault so that a quiet switch anywhere still keeps every box away.
+    auto fault = [&s](std::string text) {
+        if (s.usageError.empty()) s.usageError = std::move(text);
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view a = arguments[i];
-        if (a.size() < 2 || (a[0] != '/' && a[0] != '-')) continue;
-        a.remove_prefix(1);
-        if (isOneOf(a, {"quiet", "q", "s"})) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            s.phase2Extra.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+            break;
+        }
+        if (!looksLikeSwitch(argument)) continue;
+        const std::string_view name = std::string_view(argument).substr(1);
+        if (isOneOf(name, {"quiet", "q", "s"})) {
             s.quiet = true;
-        } else if (isOneOf(a, {"?", "h", "help"})) {
+        } else if (isOneOf(name, {"?", "h", "help"})) {
             s.help = true;
-        } else if (isOneOf(a, {"log"}) && i + 1 < arguments.size()) {
-            s.logFile = arguments[++i];
+        } else if (isOneOf(name, {"log"})) {
+            if (i + 1 < arguments.size() && !arguments[i + 1].empty() && !looksLikeSwitch(arguments[i + 1]))
+                s.logFile = arguments[++i];
+            else
+                fault(argument + " needs a file name after it");
+        } else {
+            fault("Unknown switch " + argument);
         }
     }
     return s;

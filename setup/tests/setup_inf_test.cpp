@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace orvel::setup {
 namespace {
@@ -113,11 +115,59 @@ TEST(SetupInf, HeadHoldsTheLongestLineInEveryForm) {
     for (int i = 0; i < 253; ++i) wide += u"\U0001F3B5";
     const std::string utf16 = "\xFF\xFE" + utf16le(wide + u"\r\n");
     for (const std::string& file : {utf8, utf16}) {
-        ASSERT_LE(file.size(), kHeadBytes);
-        std::string_view head = std::string_view(file).substr(0, kHeadBytes);
+        ASSERT_LE(file.size(), kInfBytes);
+        std::string_view head = std::string_view(file).substr(0, kInfBytes);
         const TextForm form = takeByteOrderMark(head);
         EXPECT_EQ(firstLineOf(head, form), repeated("\U0001F3B5", 253) + "\n");
     }
+}
+
+TEST(SetupInf, WellFormedUtf8) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+    } const cases[] = {
+        {"ASCII", "Demo Game\r\n", true},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5", true},
+        {"U+FFFD written as such", "\xEF\xBF\xBD", true},
+        {"Latin-1", "Caf\xE9", false},
+        {"overlong", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut at the end", "ab\xE2\x82", false},
+        {"a lone continuation", "a\x80", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.what;
+}
+
+TEST(SetupInf, SettingsAfterTheFirstLine) {
+    const SetupInf inf = parseSetupInf(
+        "  My Game \t\r\n"
+        "phase2-args = /a b \r\n"
+        "; runtime-args=/remark\r\n"
+        "Runtime-Quiet-Args=\r\n"
+        "colour=blue\r\n"
+        "prose without an equals sign\r\n"
+        "\x1A"
+        "phase2-quiet-args=/after-the-end-of-text\r\n",
+        true);
+    EXPECT_EQ(inf.productName, "My Game");
+    EXPECT_EQ(inf.phase2Args, "/a b");
+    EXPECT_EQ(inf.phase2QuietArgs, std::nullopt);
+    EXPECT_EQ(inf.runtimeArgs, std::nullopt);
+    EXPECT_EQ(inf.runtimeQuietArgs, "");
+    EXPECT_EQ(inf.unknownKeys, std::vector<std::string>{"colour"});
+
+    // A first line beyond the limit: the settings start after its line feed, not at the limit.
+    const SetupInf longLine = parseSetupInf(std::string(300, 'n') + "phase2-args=/cut\nphase2-args=/whole\n", true);
+    EXPECT_EQ(longLine.productName, std::string(kFirstLineLimit, 'n'));
+    EXPECT_EQ(longLine.phase2Args, "/whole");
+
+    // A file that goes on beyond what was read loses its last, perhaps cut, line.
+    EXPECT_EQ(parseSetupInf("G\nphase2-args=/a\nphase2-args=/b", false).phase2Args, "/a");
+    EXPECT_EQ(parseSetupInf("G\nphase2-args=/a\nphase2-args=/b", true).phase2Args, "/b");
+    EXPECT_EQ(parseSetupInf("Only a name, cut", false).productName, "Only a name, cut");
 }
 
 TEST(SetupInf, QuestionHoldsLongNamesWhole) {

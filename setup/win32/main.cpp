@@ -25,20 +25,12 @@ using orvel::win32::widen;
 
 class SystemLauncher final : public LauncherPort {
 public:
-    explicit SystemLauncher(const std::optional<std::string>& logFile) {
-        // Appended to by whole lines, so two runs logging to one file never tear each other's lines.
-        if (logFile)
-            log_.reset(CreateFileW(widen(*logFile).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    }
-
-    bool askYesNo(const std::string& text, const std::string& title) override {
-        return MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_YESNO) == IDYES;
+    bool askYesNo(const std::string& text, const std::string& title, BoxIcon icon) override {
+        return MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_YESNO | look(icon)) == IDYES;
     }
 
     void tell(const std::string& text, const std::string& title, BoxIcon icon) override {
-        const UINT look = icon == BoxIcon::Error ? MB_ICONERROR : icon == BoxIcon::Information ? MB_ICONINFORMATION : 0;
-        MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | look);
+        MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | look(icon));
     }
 
     Started runAndWait(const std::string& program, const std::string& commandLine) override {
@@ -80,6 +72,21 @@ public:
 
     std::string fromAnsi(std::string_view bytes) override { return narrow(orvel::win32::fromAnsi(bytes)); }
 
+    std::string tempFolder() override {
+        wchar_t path[MAX_PATH + 1];
+        const DWORD n = GetTempPathW(MAX_PATH + 1, path);
+        return n && n <= MAX_PATH ? narrow(std::wstring(path, n)) : std::string();
+    }
+
+    LogOpened openLog(const std::string& path) override {
+        // Appended to by whole lines, so two runs logging to one file never tear each other's lines.
+        log_.reset(CreateFileW(widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (log_) return {true, 0, {}};
+        const DWORD error = GetLastError();
+        return {false, error, errorText(error)};
+    }
+
     void log(const std::string& line) override {
         if (!log_) return;
         SYSTEMTIME t;
@@ -94,6 +101,16 @@ public:
     }
 
 private:
+    static UINT look(BoxIcon icon) {
+        switch (icon) {
+        case BoxIcon::Error: return MB_ICONERROR;
+        case BoxIcon::Warning: return MB_ICONWARNING;
+        case BoxIcon::Information: return MB_ICONINFORMATION;
+        case BoxIcon::None: break;
+        }
+        return 0;
+    }
+
     UniqueFile log_;
 };
 
@@ -108,6 +125,6 @@ std::vector<std::string> arguments() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const Switches switches = parseSwitches(arguments());
-    SystemLauncher system(switches.logFile);
+    SystemLauncher system;
     return static_cast<int>(runSetup(system, switches, narrow(orvel::win32::moduleFolder(nullptr))));
 }
