@@ -59,6 +59,22 @@ HRESULT fail(EXCEPINFO* ex, HRESULT code, const std::wstring& text) {
     return DISP_E_EXCEPTION;
 }
 
+// As some engines fail: a bare HRESULT, the words only in the thread's error information.
+HRESULT failWithErrorInfo(HRESULT code, const std::wstring& source, const std::wstring& text) {
+    ICreateErrorInfo* create = nullptr;
+    if (SUCCEEDED(::CreateErrorInfo(&create))) {
+        create->SetSource(const_cast<LPOLESTR>(source.c_str()));
+        create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
+        IErrorInfo* info = nullptr;
+        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
+            ::SetErrorInfo(0, info);
+            info->Release();
+        }
+        create->Release();
+    }
+    return code;
+}
+
 }  // namespace
 
 EngineCallbacks::EngineCallbacks(int id, EngineState& state, Naming naming, std::wstring lacking)
@@ -154,6 +170,8 @@ HRESULT EngineCallbacks::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
     }
     case 5:
         if (!a0.empty() && a0[0] == L'!') return fail(ex, 0x800A03E9, L"Engine cannot read element " + a0);
+        if (!a0.empty() && a0[0] == L'^') return failWithErrorInfo(0x800A03EA, L"Engine.Elements", L"No type for " + a0);
+        if (!a0.empty() && a0[0] == L'%') return 0x800A03EB;  // the number alone
         if (!a0.empty() && a0[0] == L'?') return giveLong(7), S_OK;
         if (!a0.empty() && a0[0] == L'"') return giveLong(1), S_OK;
         {
