@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "com_owners.hpp"
+
 namespace orvel::plugin::testing {
 namespace {
 
@@ -61,16 +63,12 @@ HRESULT fail(EXCEPINFO* ex, HRESULT code, const std::wstring& text) {
 
 // As some engines fail: a bare HRESULT, the words only in the thread's error information.
 HRESULT failWithErrorInfo(HRESULT code, const std::wstring& source, const std::wstring& text) {
-    ICreateErrorInfo* create = nullptr;
-    if (SUCCEEDED(::CreateErrorInfo(&create))) {
+    win32::ComPtr<ICreateErrorInfo> create;
+    if (SUCCEEDED(::CreateErrorInfo(create.receive()))) {
         create->SetSource(const_cast<LPOLESTR>(source.c_str()));
         create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
-        IErrorInfo* info = nullptr;
-        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-            ::SetErrorInfo(0, info);
-            info->Release();
-        }
-        create->Release();
+        win32::ComPtr<IErrorInfo> info;
+        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, info.receiveVoid()))) ::SetErrorInfo(0, info.get());
     }
     return code;
 }
