@@ -141,9 +141,11 @@ def unpack(wine: Wine, package: Path) -> Path:
     return home
 
 
-def run_example(wine: Wine, cscript: str, what: str) -> None:
+def run_example(wine: Wine, cscript: str, what: str, game: str | None = "C:\\Zorvak3") -> None:
+    """The example from C:\\Zorvak3, answering for `game` (None: the class is not registered, so
+    the script stops at CreateObject and prints nothing)."""
     r = wine.run(cscript, "//nologo", "C:\\Zorvak3\\example.vbs", cwd=wine.prefix / "drive_c" / "Zorvak3", timeout=120)
-    check.equal([l.rstrip() for l in r.stdout.splitlines() if l.strip()], example_output("C:\\Zorvak3"),
+    check.equal([l.rstrip() for l in r.stdout.splitlines() if l.strip()], example_output(game) if game else [],
                 f"the guide's example host, run by {what}, prints what the guide says")
 
 
@@ -211,6 +213,17 @@ with wine:
     check.that(f"version={plugin_version}" in r.stdout and "query=True" in r.stdout.replace("query=-1", "query=True"),
                "the created object answers")
     run_example(wine, "cscript", f"the {wine.arch} script host")
+    # What the guide says of two games that register their own copies: the last one serves both,
+    # with its own game folder, and unregistering it leaves neither registered.
+    other = wine.prefix / "drive_c" / "GameB" / "plugin"
+    other.mkdir(parents=True)
+    shutil.copy(home / "plugin" / "finchplug.dll", other / "finchplug.dll")
+    check.equal(wine.run("regsvr32", "/s", "C:\\GameB\\plugin\\finchplug.dll", timeout=120).returncode, 0,
+                "a second game registers its own copy")
+    run_example(wine, "cscript", "the first game's script after the second game registered", game="C:\\GameB")
+    check.equal(wine.run("regsvr32", "/s", "/u", "C:\\GameB\\plugin\\finchplug.dll", timeout=120).returncode, 0,
+                "the second game unregisters its copy")
+    run_example(wine, "cscript", "the first game's script after the second game unregistered", game=None)
     check.equal(wine.run("regsvr32", "/s", "/u", dll, timeout=120).returncode, 0, "regsvr32 /u unregisters it")
 
     # The launcher from its folder: it asks about the sample setup.inf's product; No starts nothing.
