@@ -58,9 +58,10 @@ class TimedOut(RuntimeError):
 class Wine:
     """A test's view of Wine: use as a context manager so the display and wineserver end with it."""
 
-    def __init__(self, name: str, display: bool = True):
+    def __init__(self, name: str, display: bool = True, arch: str | None = None):
+        """`arch` picks a build other than the one this machine runs best (win64 runs everywhere)."""
         self.name = name
-        self.arch = choose_arch()
+        self.arch = arch or choose_arch()
         self.work = Path(os.environ.get("ORVEL_E2E_WORK", "/tmp/orvel-e2e")).resolve()
         self.bin = built_programs(self.arch)
         self.loader = WINE32 if self.arch == "win32" else WINE64

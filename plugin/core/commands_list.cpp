@@ -2,6 +2,18 @@
 #include "core/command_support.hpp"
 
 namespace orvel::plugin {
+namespace {
+
+// Authors write a filter as wildcards and file dialogs do: "*.txt" and ".txt" mean "txt", and
+// "*" or "*.*" every file.
+std::string filterExtension(std::string_view filter) {
+    if (filter == "*" || filter == "*.*") return {};
+    if (filter.starts_with("*.")) filter.remove_prefix(2);
+    else if (filter.starts_with(".")) filter.remove_prefix(1);
+    return std::string(filter);
+}
+
+}  // namespace
 
 // Every step is continue-on-error: the command never fails towards the engine.
 void commandFileList(const Ports& ports, const std::string& commandLine, CommandReturn& result) {
@@ -25,7 +37,7 @@ void commandFileList(const Ports& ports, const std::string& commandLine, Command
     }
     const std::string& stem = args.elements[0].lit;
     const std::string& folderText = args.elements[1].lit;
-    const std::string filter = args.count == 3 ? args.elements[2].lit : std::string();
+    const std::string filter = args.count == 3 ? filterExtension(args.elements[2].lit) : std::string();
 
     // A 32-bit counter: a folder of more than 32,767 files is numbered in full.
     std::int32_t counter = 0;

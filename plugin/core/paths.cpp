@@ -9,15 +9,16 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool isPluginName(std::string_view name) {
-    constexpr std::string_view kPlugin = "plugin";
-    if (name.size() != kPlugin.size()) return false;
+bool isNamed(std::string_view name, std::string_view lowerName) {
+    if (name.size() != lowerName.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = (name[i] >= 'A' && name[i] <= 'Z') ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-        if (c != kPlugin[i]) return false;
+        if (c != lowerName[i]) return false;
     }
     return true;
 }
+
+bool isPluginName(std::string_view name) { return isNamed(name, "plugin"); }
 
 std::string_view withoutTrailingSeparators(std::string_view path) {
     while (!path.empty() && isSeparator(path.back())) path.remove_suffix(1);
@@ -29,9 +30,22 @@ std::string_view withoutTrailingSeparators(std::string_view path) {
 std::string gameFolder(std::string_view pluginFolder) {
     // Trailing and doubled separators are trimmed on both sides of the cut: the callers
     // append "\" themselves.
-    const std::string_view folder = withoutTrailingSeparators(pluginFolder);
-    std::size_t cut = folder.size();
-    while (cut > 0 && !isSeparator(folder[cut - 1])) --cut;
+    std::string_view folder = withoutTrailingSeparators(pluginFolder);
+    auto lastCut = [](std::string_view f) {
+        std::size_t cut = f.size();
+        while (cut > 0 && !isSeparator(f[cut - 1])) --cut;
+        return cut;
+    };
+    std::size_t cut = lastCut(folder);
+    // The 64-bit library ships in plugin\x64, beside the 32-bit one: the same game.
+    if (isNamed(folder.substr(cut), "x64")) {
+        const std::string_view above = withoutTrailingSeparators(folder.substr(0, cut));
+        const std::size_t aboveCut = lastCut(above);
+        if (isPluginName(above.substr(aboveCut))) {
+            folder = above;
+            cut = aboveCut;
+        }
+    }
     if (!isPluginName(folder.substr(cut))) return std::string(folder);
     return std::string(withoutTrailingSeparators(folder.substr(0, cut)));
 }

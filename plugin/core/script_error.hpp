@@ -8,17 +8,19 @@
 
 namespace orvel::plugin {
 
-// An automation-style failure: `number` is HRESULT-like, `description` UTF-8. Every port
-// member throws this (and nothing else) for its failures; the COM shell turns it into a
-// failure HRESULT with error information.
+// An automation-style failure: `number` is HRESULT-like, `description` and `source` UTF-8.
+// Every port member throws this (and nothing else) for its failures; the COM shell turns it
+// into a failure HRESULT with error information. An empty source is the plug-in itself; a
+// host's own error keeps the host's.
 class ScriptError : public std::exception {
 public:
-    ScriptError(std::int32_t errorNumber, std::string errorDescription)
-        : number(errorNumber), description(std::move(errorDescription)) {}
+    ScriptError(std::int32_t errorNumber, std::string errorDescription, std::string errorSource = {})
+        : number(errorNumber), description(std::move(errorDescription)), source(std::move(errorSource)) {}
     const char* what() const noexcept override { return description.c_str(); }
 
     std::int32_t number;
     std::string description;
+    std::string source;
 };
 
 // Numbers the core itself raises.

@@ -35,7 +35,8 @@ TEST_F(FileList, StoresEveryListedFileNumberedFromOneInListingOrder) {
     EXPECT_EQ(rig.engine.variables.count("m[0]"), 0u);
 }
 
-// The file system ignores case, and so does the filter; it is still a whole extension.
+// The file system ignores case, and so does the filter; it is still a whole extension, written
+// bare or as wildcards write it.
 TEST_F(FileList, FilterComparesTheExtensionWithoutRegardToCase) {
     struct Case {
         const char* filter;  // nullptr: no third element
@@ -51,7 +52,18 @@ TEST_F(FileList, FilterComparesTheExtensionWithoutRegardToCase) {
              Case{"txt", txt},
              Case{"TXT", txt},
              Case{"tXt", txt},
-             Case{".txt", {}},
+             Case{".txt", txt},
+             Case{"*.txt", txt},
+             Case{"*.TXT", txt},
+             Case{"*.gz", {"archive.tar.gz"}},
+             Case{".tar.gz", {}},
+             Case{"*.tar.gz", {}},
+             Case{"*", all},
+             Case{"*.*", all},
+             Case{"..txt", {}},
+             Case{"**.txt", {}},
+             Case{"txt*", {}},
+             Case{"*txt", {}},
              Case{"txt ", {}},
              Case{"gz", {"archive.tar.gz"}},
              Case{"GZ", {"archive.tar.gz"}},

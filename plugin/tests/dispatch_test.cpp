@@ -132,6 +132,15 @@ TEST(GameFolder, TheFolderAboveAPluginFolderOtherwiseTheLibrarysOwn) {
              Case{"C:\\plugin-kit\\Quest", "C:\\plugin-kit\\Quest"},
              Case{"C:\\plugin-kit\\plugin", "C:\\plugin-kit"},
              Case{"C:\\Spiele\\Квест\\plugin", "C:\\Spiele\\Квест"},
+             // The 64-bit library in plugin\x64 serves the same game; x64 elsewhere is a folder.
+             Case{"C:\\Games\\Quest\\plugin\\x64", "C:\\Games\\Quest"},
+             Case{"C:\\Games\\Quest\\PlugIn\\X64\\", "C:\\Games\\Quest"},
+             Case{"C:/Games/Quest/plugin/x64", "C:/Games/Quest"},
+             Case{"C:\\plugin\\x64", "C:"},
+             Case{"C:\\Games\\Quest\\x64", "C:\\Games\\Quest\\x64"},
+             Case{"C:\\Games\\Quest\\plugin\\x86", "C:\\Games\\Quest\\plugin\\x86"},
+             Case{"C:\\Games\\Quest\\plugin\\x64\\plugin", "C:\\Games\\Quest\\plugin\\x64"},
+             Case{"x64", "x64"},
              // Never a trailing separator, doubled ones included; "/" separates as "\\" does.
              Case{"C:\\Games\\Quest\\\\plugin", "C:\\Games\\Quest"},
              Case{"C:\\Games\\Quest\\plugin\\\\", "C:\\Games\\Quest"},

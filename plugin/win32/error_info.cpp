@@ -14,12 +14,13 @@ HRESULT errorHresult(std::int32_t number) {
     return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number & 0xFFFF);
 }
 
-HRESULT reportError(std::int32_t number, const std::string& description) {
+HRESULT reportError(std::int32_t number, const std::string& description, const std::string& source) {
     const HRESULT hr = errorHresult(number);
     ComPtr<ICreateErrorInfo> create;
     if (SUCCEEDED(::CreateErrorInfo(create.receive()))) {
         create->SetGUID(IID__clsPathfinch);
-        create->SetSource(const_cast<LPOLESTR>(L"Pathfinch"));
+        const std::wstring from = source.empty() ? std::wstring(L"Pathfinch") : widen(source);
+        create->SetSource(const_cast<LPOLESTR>(from.c_str()));
         const std::wstring text = widen(description);
         create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
         ComPtr<IErrorInfo> info;

@@ -14,8 +14,9 @@ namespace orvel::plugin::win32 {
 // control facility's HRESULT, as script clients expect.
 HRESULT errorHresult(std::int32_t number);
 
-// Records `number` and `description` for the caller (GetErrorInfo) and returns the HRESULT.
-HRESULT reportError(std::int32_t number, const std::string& description);
+// Records `number`, `description` and `source` (empty: the plug-in) for the caller
+// (GetErrorInfo) and returns the HRESULT.
+HRESULT reportError(std::int32_t number, const std::string& description, const std::string& source = {});
 
 // Runs a member's body; no C++ exception ever leaves through the COM boundary.
 template <typename Body>
@@ -23,7 +24,7 @@ HRESULT guarded(Body&& body) noexcept {
     try {
         return body();
     } catch (const ScriptError& e) {
-        return reportError(e.number, e.description);
+        return reportError(e.number, e.description, e.source);
     } catch (const std::bad_alloc&) {
         return reportError(E_OUTOFMEMORY, "Out of memory");
     } catch (const std::exception& e) {

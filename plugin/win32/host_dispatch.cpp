@@ -26,23 +26,29 @@ constexpr const wchar_t* kMemberNames[] = {
 };
 static_assert(std::size(kMemberNames) == static_cast<std::size_t>(EngineMember::Count));
 
-// The callee's own words if it left any (script engines may fail with a bare HRESULT and
-// the text in the thread's error information), else the system's.
-std::string describe(std::int32_t number) {
+// The callee's own error, passed on unchanged: its number, and its words and source where it
+// gave them, in EXCEPINFO or (script engines may fail with a bare HRESULT) in the thread's
+// error information. Only what it left out is filled in: the standard text for the number,
+// and the plug-in as the source.
+[[noreturn]] void raiseHostError(std::int32_t number, std::string description, std::string source) {
     ComPtr<IErrorInfo> info;
-    if (::GetErrorInfo(0, info.receive()) == S_OK && info) {
+    if ((description.empty() || source.empty()) && ::GetErrorInfo(0, info.receive()) == S_OK && info) {
         Bstr text;
-        if (SUCCEEDED(info->GetDescription(text.receive())) && ::SysStringLen(text.get()) > 0)
-            return narrow(text.get());
+        if (description.empty() && SUCCEEDED(info->GetDescription(text.receive()))) description = narrow(text.get());
+        Bstr from;
+        if (source.empty() && SUCCEEDED(info->GetSource(from.receive()))) source = narrow(from.get());
     }
-    if (HRESULT_FACILITY(number) == FACILITY_CONTROL) return "Application-defined or object-defined error";
-    return orvel::win32::errorText(static_cast<DWORD>(number));
+    if (description.empty()) {
+        description = HRESULT_FACILITY(number) == FACILITY_CONTROL ? "Application-defined or object-defined error"
+                                                                    : orvel::win32::errorText(static_cast<DWORD>(number));
+    }
+    throw ScriptError(number, std::move(description), std::move(source));
 }
 
 [[noreturn]] void raise(HRESULT hr) {
     if (hr == DISP_E_TYPEMISMATCH) throw ScriptError(kErrTypeMismatch, "Type mismatch");
     if (hr == DISP_E_OVERFLOW) throw ScriptError(kErrOverflow, "Overflow");
-    throw ScriptError(hr, describe(hr));
+    raiseHostError(hr, {}, {});
 }
 
 // What the callee told in its EXCEPINFO, as the script error it stands for.
@@ -51,9 +57,7 @@ std::string describe(std::int32_t number) {
     std::int32_t number = hr;
     if (info.scode) number = info.scode;
     else if (info.wCode) number = static_cast<std::int32_t>(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode));
-    std::string description = narrow(info.bstrDescription);
-    if (description.empty()) description = describe(number);
-    throw ScriptError(number, description);
+    raiseHostError(number, narrow(info.bstrDescription), narrow(info.bstrSource));
 }
 
 VARIANTARG textArg(Bstr& text) {

@@ -88,11 +88,18 @@ with Wine("plugin-com", display=False) as wine:
         ('pathfinch("p", "maybe")', "bool:-1 | dt=0 lit= num=0",
          ['[1] Pathfinch() requires a Boolean data element-- pathfinch("p", "maybe")'], []),
         ("nothing(1)", "bool:-1 | dt=0 lit= num=0", [], []),
-        # An engine error inside a callback fails the call with its number and text; the
+        # An engine error inside a callback fails the call with its number, text and source, as
+        # the engine gave them (in EXCEPINFO, in the error information, or only the number); the
         # engine's three variables keep what they held.
         ("fileexist(!boom)",
-         "error 0x80020009 scode=0x800A03E9 source=Pathfinch desc=Engine cannot read element !boom | dt=99 lit=old num=9.5",
+         "error 0x80020009 scode=0x800A03E9 source=Engine desc=Engine cannot read element !boom | dt=99 lit=old num=9.5",
          [], []),
+        ("fileexist(^info)",
+         "error 0x80020009 scode=0x800A03EA source=Engine.Elements desc=No type for ^info | dt=99 lit=old num=9.5",
+         [], []),
+        ("fileexist(%bare)",
+         "error 0x80020009 scode=0x800A03EB source=Pathfinch desc=Application-defined or object-defined error"
+         " | dt=99 lit=old num=9.5", [], []),
         # A failing CBSetString skips that one variable; the listing goes on.
         ('filelist("k", "data", "txt")', "bool:-1 | dt=0 lit= num=4", [], ["k[1]=A.txt", "k[3]=c.TXT", "k[4]=ñandú.txt"]),
     ]

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "com_owners.hpp"
+
 namespace orvel::plugin::testing {
 namespace {
 
@@ -57,6 +59,18 @@ HRESULT fail(EXCEPINFO* ex, HRESULT code, const std::wstring& text) {
         ex->bstrDescription = ::SysAllocString(text.c_str());
     }
     return DISP_E_EXCEPTION;
+}
+
+// As some engines fail: a bare HRESULT, the words only in the thread's error information.
+HRESULT failWithErrorInfo(HRESULT code, const std::wstring& source, const std::wstring& text) {
+    win32::ComPtr<ICreateErrorInfo> create;
+    if (SUCCEEDED(::CreateErrorInfo(create.receive()))) {
+        create->SetSource(const_cast<LPOLESTR>(source.c_str()));
+        create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
+        win32::ComPtr<IErrorInfo> info;
+        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, info.receiveVoid()))) ::SetErrorInfo(0, info.get());
+    }
+    return code;
 }
 
 }  // namespace
@@ -154,6 +168,8 @@ HRESULT EngineCallbacks::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
     }
     case 5:
         if (!a0.empty() && a0[0] == L'!') return fail(ex, 0x800A03E9, L"Engine cannot read element " + a0);
+        if (!a0.empty() && a0[0] == L'^') return failWithErrorInfo(0x800A03EA, L"Engine.Elements", L"No type for " + a0);
+        if (!a0.empty() && a0[0] == L'%') return 0x800A03EB;  // the number alone
         if (!a0.empty() && a0[0] == L'?') return giveLong(7), S_OK;
         if (!a0.empty() && a0[0] == L'"') return giveLong(1), S_OK;
         {

@@ -116,11 +116,15 @@ Check dt = 1 And lit = WScript.Arguments(0), "gamepath is the folder above plugi
 r = obj.Kavlen_Execute("fileexist()", dt, lit, num, True)
 Check host.Messages = "FileExist() requires ONE data element-- fileexist()|", "argument message reaches CBDebugMessage: " & host.Messages
 
-' An error raised by the host inside a callback fails the command with the host's number.
+' An error raised by the host inside a callback fails the command with the host's own error:
+' its number, and its source and words where the host's script engine hands them over. Wine's
+' VBScript hands a foreign caller only the number (no EXCEPINFO, no error information), which
+' then comes with its standard text.
 dt = 7 : lit = "kept" : num = 2.5
 r = obj.Kavlen_Execute("fileexist(!)", dt, lit, num, True)
-' (Wine's VBScript hands back the number of its error without the text.)
-Check Err.Number = 1001 And Err.Description <> "", "the host's error 1001 fails Kavlen_Execute, got " & Err.Number & " " & Err.Description
+Check Err.Number = 1001 And ((Err.Source = "Host" And Err.Description = "the engine rejects !") Or _
+      (Err.Source = "Pathfinch" And Err.Description = "Application-defined or object-defined error")), _
+      "the host's error 1001 fails Kavlen_Execute as the host raised it, got " & Err.Number & " [" & Err.Source & "] " & Err.Description
 Err.Clear
 Check dt = 7 And lit = "kept" And num = 2.5, "references untouched by the failed command"
 
