@@ -5,7 +5,7 @@
 #include "media.hpp"
 #include "paths.hpp"
 
-#include <cstdio>
+#include <charconv>
 
 namespace orvel::player {
 namespace {
@@ -17,8 +17,15 @@ const std::string kNothing;
 
 std::string formatPlayTime(std::int64_t milliseconds) {
     const long long s = milliseconds > 0 ? milliseconds / 1000 : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    // By hand, not printf: the C library's formatter, floating point and all, is a fifth of the .exe.
+    std::string text;
+    for (const long long part : {s / 3600, s / 60 % 60, s % 60}) {
+        char digits[24];
+        const auto end = std::to_chars(digits, std::end(digits), part).ptr;
+        if (!text.empty()) text += ':';
+        if (end - digits < 2) text += '0';
+        text.append(digits, end);
+    }
     return text;
 }
 

@@ -1,8 +1,8 @@
-// The C++ library's own throw helpers, replaced for this DLL: the library's versions build their
-// exceptions on its reference-counted string, which pulls about 50 KB of string code, random
-// devices and formatting into a file that needs none of it. The exceptions keep their meaning
-// where it is caught here (out of memory stays std::bad_alloc; the rest is a library fault that
-// the COM guard reports with the library's own words).
+// The C++ library's own throw helpers, replaced for the files that link this object: the library's
+// versions build their exceptions on its reference-counted string, which pulls 50 to 80 KB of
+// string code, random devices and formatting into files that need none of it. The exceptions keep
+// their meaning where they are caught (out of memory stays std::bad_alloc; the rest is a library
+// fault, reported by the plug-in's COM guard with the library's own words; the player catches none).
 #include <bits/functexcept.h>
 
 #include <exception>
