@@ -110,15 +110,27 @@ bool PlayerWindow::create(int showCommand, bool deferEngine) {
     for (HWND area : {analyser_.window(), out_.window()})
         SetWindowPos(area, nullptr, 0, 0, picture.cx, picture.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetTimer(window_, kTickTimer, kTickMs, nullptr);
-    // No taskbar button: the notification area is where the player is found again.
-    tray_.add(window_, wc.hIconSm, L"Zorvak MP3");
     registerMediaKeys();
 
     ShowWindow(window_, showCommand == SW_HIDE ? SW_SHOW : showCommand);
     UpdateWindow(window_);
     SetForegroundWindow(window_);
-    if (enginePending_) SetTimer(window_, kStartTimer, USER_TIMER_MINIMUM, nullptr);
+    // A timer comes after every pending paint: what the first sight of the window does not show
+    // (tooltips, the notification icon, the engine library without a file to play) waits for it.
+    SetTimer(window_, kStartTimer, USER_TIMER_MINIMUM, nullptr);
     return !ending_;
+}
+
+void PlayerWindow::finishStartUp() {
+    if (window_) KillTimer(window_, kStartTimer);
+    if (started_ || !window_) return;
+    started_ = true;
+    addTooltips();
+    // No taskbar button: the notification area is where the player is found again.
+    tray_.add(window_, reinterpret_cast<HICON>(GetClassLongPtrW(window_, GCLP_HICONSM)), L"Zorvak MP3");
+    trayFile_.clear();  // a file opened from the command line meanwhile names the icon now
+    syncTray();
+    loadEnginePending();
 }
 
 void PlayerWindow::composeBackBuffer() {
@@ -147,9 +159,6 @@ void PlayerWindow::composeBackBuffer() {
 }
 
 bool PlayerWindow::createControls() {
-    tooltip_ =
-        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
     const std::wstring initialTime = orvel::win32::widen(kInitialTime);
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const ControlSpec& c = kControls[i];
@@ -193,20 +202,25 @@ bool PlayerWindow::createControls() {
         }
         if (c.id == kAnalyser) analyser_.attach(w);
         if (c.id == kOut) out_.attach(w);
-        if (c.tooltip) addTooltip(w, c.tooltip);
     }
     return true;
 }
 
-void PlayerWindow::addTooltip(HWND control, const wchar_t* text) {
+void PlayerWindow::addTooltips() {
+    tooltip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
     if (!tooltip_) return;
-    TTTOOLINFOW ti{};
-    ti.cbSize = sizeof ti;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = window_;
-    ti.uId = reinterpret_cast<UINT_PTR>(control);
-    ti.lpszText = const_cast<wchar_t*>(text);
-    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        if (!kControls[i].tooltip) continue;
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.hwnd = window_;
+        ti.uId = reinterpret_cast<UINT_PTR>(controls_[i]);
+        ti.lpszText = const_cast<wchar_t*>(kControls[i].tooltip);
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
 }
 
 void PlayerWindow::openFromCommandLine(const std::string& file) {
@@ -225,7 +239,6 @@ void PlayerWindow::previewKey(const MSG& msg) {
 void PlayerWindow::loadEnginePending() {
     if (!enginePending_) return;
     enginePending_ = false;
-    if (window_) KillTimer(window_, kStartTimer);
     player_.loadEngine();
 }
 
@@ -302,7 +315,10 @@ void PlayerWindow::updateFeeder() {
 }
 
 void PlayerWindow::onCommand(int id, int code) {
-    loadEnginePending();
+    // Not for the list's focus notes, which come with the window's first showing, before its paint.
+    const bool real = id == kPlaylist ? code == LBN_SELCHANGE || code == LBN_DBLCLK
+                                      : code == BN_CLICKED || code == BN_DOUBLECLICKED;
+    if (real) loadEnginePending();
     if (id == kPlaylist) {
         if (code == LBN_SELCHANGE) {
             const int row = orvel::win32::ListBox(controls_[indexOf(kPlaylist)]).selection();
@@ -506,7 +522,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_TIMER:
         if (wp == kStartTimer) {
-            loadEnginePending();
+            finishStartUp();
             return 0;
         }
         // Also inside an action's dialog: the clock and the bar go on under it.

@@ -49,7 +49,8 @@ private:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
 
     bool createControls();
-    void addTooltip(HWND control, const wchar_t* text);
+    void addTooltips();
+    void finishStartUp();
     RECT pixels(int left, int top, int width, int height) const;
     void composeBackBuffer();
 
@@ -99,6 +100,8 @@ private:
     bool feeding_ = false;
     bool enginePending_ = false;
     bool queuePosted_ = false;  // a request to queue the next row is on its way
+    // The rest of start-up, after the first paint, has run.
+    bool started_ = false;
     std::size_t shownRows_ = 0;
 
     SystemMci mci_;
