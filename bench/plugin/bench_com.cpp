@@ -6,6 +6,8 @@
 //                            GetFileAttributesW(PATH), N times
 //   bench-list N LINE        as bench-exists, for a listing command
 //   bench-list-floor N FOLDER  a bare FindFirstFileW enumeration of FOLDER, N times
+//   bench-query N NAME       Kavlen_Query(NAME) N times: the client's way in (name look-up,
+//                            Invoke through the type information) with almost no work behind it
 // Prints "seconds S" for the N runs (and "result" from the first); the script forms the ratios.
 #include <windows.h>
 #include <oleauto.h>
@@ -43,6 +45,7 @@ public:
                                                              ? &Bench::execute
                                                          : command == "bench-floor"      ? &Bench::callbacksFloor
                                                          : command == "bench-list-floor" ? &Bench::listingFloor
+                                                         : command == "bench-query"      ? &Bench::query
                                                                                          : nullptr;
         if (!body) return say("unknown command");
         LARGE_INTEGER f, a, b;
@@ -95,6 +98,17 @@ private:
                 ::VariantChangeType(r.get(), r.get(), 0, id == 3 || id == 5 ? VT_I4 : VT_BSTR);
             }
             ::GetFileAttributesW(path.c_str());
+        }
+    }
+
+    void query(long n, const std::wstring& name) {
+        for (long i = 0; i < n; ++i) {
+            Variant arg, result;
+            V_VT(arg.get()) = VT_BSTR;
+            V_BSTR(arg.get()) = ::SysAllocStringLen(name.data(), static_cast<UINT>(name.size()));
+            DISPPARAMS p{arg.get(), nullptr, 1, 0};
+            if (FAILED(plugin_.invoke(L"Kavlen_Query", DISPATCH_METHOD, p, result.get(), nullptr)))
+                return say("query failed");
         }
     }
 
