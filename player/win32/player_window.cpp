@@ -316,8 +316,8 @@ void PlayerWindow::updateFeeder() {
 
 void PlayerWindow::onCommand(int id, int code) {
     // Not for the list's focus notes, which come with the window's first showing, before its paint.
-    const bool real = id == kPlaylist ? code == LBN_SELCHANGE || code == LBN_DBLCLK
-                                      : code == BN_CLICKED || code == BN_DOUBLECLICKED;
+    const bool real =
+        id == kPlaylist ? code == LBN_SELCHANGE || code == LBN_DBLCLK : code == BN_CLICKED || code == BN_DOUBLECLICKED;
     if (real) loadEnginePending();
     if (id == kPlaylist) {
         if (code == LBN_SELCHANGE) {
