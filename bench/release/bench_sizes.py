@@ -37,8 +37,12 @@ def sections(data: bytes) -> dict[str, int]:
     return out
 
 
-def shipped(build: Path) -> list[tuple[str, Path]]:
+def shipped(arch: str, build: Path) -> list[tuple[str, Path]]:
     files = [(place, build / "bin" / name) for place, name in PROGRAMS.items()]
+    # The win32 package carries the win64 plug-in too, for 64-bit script hosts.
+    other = os.environ.get("ORVEL_WIN64_DIR")
+    if arch == "win32" and other:
+        files.append(("plugin/x64/finchplug.dll", Path(other) / "bin" / "finchplug.dll"))
     listing = build / "third-party.tsv"
     if listing.exists():
         for line in listing.read_text().splitlines()[1:]:
@@ -52,7 +56,7 @@ def table(arch: str, build: Path) -> None:
     print(f"[{arch}] shipped files (bytes; sections as stored in the file):")
     print(f"  {'file':24} {'bytes':>9} {'KB':>6}  " + " ".join(f"{s:>9}" for s in SHOWN) + "  other     aim")
     total = 0
-    for place, path in shipped(build):
+    for place, path in shipped(arch, build):
         if not path.exists():
             print(f"  {place:24} not built")
             continue
@@ -62,7 +66,8 @@ def table(arch: str, build: Path) -> None:
         # (".eh_fram": a stripped image keeps a long name cut to eight characters.)
         parts["unwind"] = sum(parts.pop(k, 0) for k in UNWIND)
         other = sum(v for k, v in parts.items() if k not in SHOWN)
-        aim = AIMS.get(path.name) if arch == "win32" else None  # the aims are the shipped build's
+        # The aims are the 32-bit files'.
+        aim = AIMS.get(path.name) if arch == "win32" and "/x64/" not in place else None
         aim_text = f"{len(data) / aim:.2f} of {aim // 1024} KB" if aim else ""
         print(f"  {place:24} {len(data):9d} {len(data) / 1024:6.0f}  " +
               " ".join(f"{parts.get(s, 0):9d}" for s in SHOWN) + f"  {other:6d}  {aim_text}")
