@@ -97,9 +97,10 @@ int setHighContrast(HWND w, bool on) {
     SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof now, &now, 0);
     const bool system = (now.dwFlags & HCF_HIGHCONTRASTON) != 0;
     std::printf("system=%s\n", system ? "on" : "off");
-    if (system == on) return 0;
     // A system that keeps the mode as it was (Wine): the helper gives the window's program the
-    // answer instead, and the window is told of the change as the system would tell it.
+    // answer instead, and the window is told of the change as the system would tell it. Turned
+    // off, the helper's answer goes too, whatever the system says.
+    if (system == on && on) return 0;
     const LONG wanted = on ? 1 : 0;
     if (runHelper(w, "setHighContrast", &wanted, sizeof wanted) != 0) return 2;
     DWORD_PTR ignored = 0;

@@ -136,6 +136,7 @@ bool PlayerWindow::onFocusKey(const MSG& msg) {
         media(Media::PlayPause);
         return true;
     case FocusKey::Hide:
+        if (!tray_.present()) return false;  // nowhere to find it again
         ShowWindow(window_, SW_HIDE);
         return true;
     case FocusKey::None:

@@ -509,7 +509,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SETTINGCHANGE:
         if (wp == SPI_SETHIGHCONTRAST) onColoursChanged();
-        return 0;
+        return DefWindowProcW(window_, msg, wp, lp);
     case WM_SYSCOLORCHANGE:
         onColoursChanged();
         return 0;
