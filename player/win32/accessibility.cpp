@@ -28,20 +28,22 @@ int rowOf(HWND list, const VARIANT& child) {
 
 // Reference counted as COM asks; the control it speaks of is asked again on each read, so the
 // object stays harmless once the control (or the whole window) is gone.
-class Described final : public IAccessible {
+class Described final : public IAccessible, public IOleWindow {
 public:
     Described(HWND control, AccessiblePtr inner) : control_(control), inner_(std::move(inner)) {}
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IAccessible)) {
+        *out = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IAccessible))
             *out = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        // Other interfaces of the system's object (say, for the list's rows) stay its own.
-        return inner_.get()->QueryInterface(iid, out);
+        else if (iid == IID_IOleWindow)
+            *out = static_cast<IOleWindow*>(this);
+        // No other interface of the system's object is lent: COM's rules of identity would break.
+        if (!*out) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
     ULONG STDMETHODCALLTYPE Release() override {
@@ -49,6 +51,14 @@ public:
         if (left == 0) delete this;
         return static_cast<ULONG>(left);
     }
+
+    // IOleWindow: how a reader finds the window an object stands for.
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        if (!window) return E_POINTER;
+        *window = control_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
     // IDispatch: not served; clients of this interface call it directly.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
@@ -185,7 +195,7 @@ LRESULT answerGetObject(HWND control, WPARAM wp, LPARAM lp) {
         raw->Release();
         return 0;
     }
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wp, object);
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wp, static_cast<IAccessible*>(object));
     object->Release();  // the result holds its own reference
     return result < 0 ? 0 : result;
 }

@@ -4,13 +4,10 @@
 
 namespace orvel::player::win32 {
 
-bool PlayerWindow::readHighContrast() {
+void PlayerWindow::readHighContrast() {
     HIGHCONTRASTW hc{};
     hc.cbSize = sizeof hc;
-    const bool on = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
-    const bool changed = on != highContrast_;
-    highContrast_ = on;
-    return changed;
+    highContrast_ = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
 }
 
 // The mode or one of its colours changed: the body is composed again and every control redrawn.

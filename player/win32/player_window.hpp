@@ -91,7 +91,7 @@ private:
     void onTrayClick();
     bool inFront() const;
     // High contrast (high_contrast.cpp): the skin, or the user's system colours.
-    bool readHighContrast();
+    void readHighContrast();
     void onColoursChanged();
     COLORREF textColour() const;
 
