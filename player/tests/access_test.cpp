@@ -65,7 +65,7 @@ TEST(Access, SeekValueIsTheElapsedTimeAndFollowsASeek) {
     rig.mciFile("C:\\a.wav", 120000);
     rig.player.load();
     EXPECT_EQ(seekValueText(rig.player.controls), "00:00:00");
-    rig.player.playSong("C:\\a.wav");
+    rig.playFile("C:\\a.wav");
     rig.player.userSeek(50);
     EXPECT_EQ(seekValueText(rig.player.controls), "00:01:00");
     rig.player.userSeek(25);
