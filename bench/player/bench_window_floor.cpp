@@ -26,7 +26,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = "benchEmptyWindow";
     RegisterClassA(&wc);
-    HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "empty", WS_POPUP, 100, 100, 289, 191, nullptr,
+    HWND w = CreateWindowExA(0, wc.lpszClassName, "empty", WS_POPUP | WS_MINIMIZEBOX, 100, 100, 289, 191, nullptr,
                              nullptr, instance, nullptr);
     ShowWindow(w, SW_SHOW);
     UpdateWindow(w);

@@ -65,6 +65,34 @@ BYTE* loadHelper(HANDLE process, const std::wstring& path, HMODULE here) {
 
 }  // namespace
 
+int runHelper(HWND w, const char* function, const void* data, std::size_t bytes) {
+    const std::wstring path = orvel::win32::moduleFolder(nullptr) + L"\\" + kHelper;
+    const orvel::win32::UniqueModule here(LoadLibraryW(path.c_str()));
+    const auto* start = here ? reinterpret_cast<const BYTE*>(GetProcAddress(here.get(), function)) : nullptr;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    const orvel::win32::UniqueKernelHandle process(OpenProcess(
+        PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+        FALSE, pid));
+    if (!start || !process) {
+        std::printf("%s: %s\n", function, start ? "cannot open the window's process" : "windrop.dll is not beside windriver");
+        return 2;
+    }
+    BYTE* base = loadHelper(process.get(), path, here.get());
+    RemoteBlock remote(process.get(), bytes);
+    if (!base || !remote.write(data, bytes)) {
+        std::printf("%s: cannot load windrop.dll into the window's process\n", function);
+        return 2;
+    }
+    const BYTE* there = base + (start - reinterpret_cast<const BYTE*>(here.get()));
+    const std::optional<DWORD> code = runThere(process.get(), there, remote);
+    if (code != 0u) {
+        std::printf("%s: failed there\n", function);
+        return 2;
+    }
+    return 0;
+}
+
 int dropFiles(HWND w, const std::vector<std::string>& files) {
     std::wstring names;
     for (const auto& f : files) {
@@ -81,31 +109,7 @@ int dropFiles(HWND w, const std::vector<std::string>& files) {
     std::memcpy(request.data() + sizeof head, &dropHead, sizeof dropHead);
     std::memcpy(request.data() + sizeof head + sizeof dropHead, names.data(), names.size() * sizeof(wchar_t));
 
-    const std::wstring path = orvel::win32::moduleFolder(nullptr) + L"\\" + kHelper;
-    const orvel::win32::UniqueModule here(LoadLibraryW(path.c_str()));
-    const auto* post = here ? reinterpret_cast<const BYTE*>(GetProcAddress(here.get(), "postDrop")) : nullptr;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    const orvel::win32::UniqueKernelHandle process(OpenProcess(
-        PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
-        FALSE, pid));
-    if (!post || !process) {
-        std::printf("drop: %s\n", post ? "cannot open the window's process" : "windrop.dll is not beside windriver");
-        return 2;
-    }
-    BYTE* base = loadHelper(process.get(), path, here.get());
-    RemoteBlock remote(process.get(), request.size());
-    if (!base || !remote.write(request.data(), request.size())) {
-        std::printf("drop: cannot load windrop.dll into the window's process\n");
-        return 2;
-    }
-    const BYTE* there = base + (post - reinterpret_cast<const BYTE*>(here.get()));
-    const std::optional<DWORD> code = runThere(process.get(), there, remote);
-    if (code != 0u) {
-        std::printf("drop: not posted\n");
-        return 2;
-    }
-    return 0;
+    return runHelper(w, "postDrop", request.data(), request.size());
 }
 
 }  // namespace orvel::driver

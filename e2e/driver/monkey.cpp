@@ -117,7 +117,8 @@ private:
         if (kind < 40) {
             static const WPARAM keys[] = {'Z',     'X',    'C',      'V',     'B',     'Z',       'X',
                                           'C',     'V',    'B',      VK_UP,   VK_DOWN, VK_RETURN, VK_SPACE,
-                                          VK_HOME, VK_END, VK_PRIOR, VK_NEXT, 'A',     '7',       VK_F5};
+                                          VK_HOME, VK_END, VK_PRIOR, VK_NEXT, 'A',     '7',       VK_F5,
+                                          VK_TAB};
             const WPARAM vk = keys[pick(static_cast<int>(std::size(keys)))];
             const UINT scan = MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
             post(list_, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,17 @@ struct MonkeyOptions {
 // Random actions on the player window `top`; 0 when it answered after every batch, 1 otherwise
 // (the last actions are printed with the seed).
 int runMonkey(HWND top, const MonkeyOptions& options);
+
+// What a screen reader reads of `w` through the system's accessible object for its client
+// area: name, role, state, value, then each child's name; 2 when there is no object.
+int printAccessible(HWND w);
+// The control that has the keyboard focus in `top`'s thread: its identifier and class.
+int printFocus(HWND top);
+// Turns the system's high-contrast mode on or off and tells every window; prints the mode after.
+// Where the system keeps it as it was, windrop.dll answers for it inside `w`'s program.
+int setHighContrast(HWND w, bool on);
+// Runs windrop.dll's `function` on a thread of `w`'s program, with a copy of `data` as its
+// parameter; 0 when it ran and answered 0.
+int runHelper(HWND w, const char* function, const void* data, std::size_t bytes);
 
 }  // namespace orvel::driver

@@ -34,6 +34,7 @@ struct Options {
     int index = 0;             // ... the n-th such child
     DWORD timeoutMs = 10000;
     bool dpiAware = false;  // read places in real pixels, not as a 96-DPI program would see them
+    bool hidden = false;    // the top-level window may be hidden (its children exist by then)
     std::vector<std::string> rest;
 };
 
@@ -62,7 +63,7 @@ BOOL CALLBACK matchTop(HWND w, LPARAM p) {
     auto* f = reinterpret_cast<FindTop*>(p);
     if (!f->o->caption.empty() && windowText(w) != f->o->caption) return TRUE;
     if (!f->o->className.empty() && classOf(w) != f->o->className) return TRUE;
-    if (!IsWindowVisible(w)) return TRUE;  // still being built: its children may not exist yet
+    if (!f->o->hidden && !IsWindowVisible(w)) return TRUE;  // still being built: its children may not exist yet
     f->found = w;
     return FALSE;
 }
@@ -171,6 +172,18 @@ int buttonId(const std::string& name) {
 int virtualKey(const std::string& key) {
     if (key.size() == 1) return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(key[0])));
     return static_cast<int>(std::strtol(key.c_str(), nullptr, 0));
+}
+
+// Shift down or up in the input state the window's thread reads (GetKeyState): shared with it
+// for the moment by attaching this thread's input to it.
+void holdShift(HWND w, bool down) {
+    const DWORD thread = GetWindowThreadProcessId(w, nullptr);
+    if (down && !AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) return;
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    for (const int k : {VK_SHIFT, VK_LSHIFT}) keys[k] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+    if (!down) AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
 }
 
 struct FindTips {
@@ -405,6 +418,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--index") o.index = std::atoi(value().c_str());
         else if (a == "--timeout") o.timeoutMs = static_cast<DWORD>(std::strtoul(value().c_str(), nullptr, 10));
         else if (a == "--dpi-aware") o.dpiAware = true;
+        else if (a == "--hidden") o.hidden = true;
         else o.rest.push_back(a);
     }
     return true;
@@ -497,16 +511,24 @@ const Command kCommands[] = {
     {"resources", "  resources FILE       print a program's icon 101 size, manifest size and file version\n",
      Needs::Nothing,
      [](const Options& o, const Found&) -> int { return o.rest.empty() ? kUsage : printResources(o.rest[0]); }},
-    {"key", "  key KEY...           post key down/up of each key (a letter or a virtual-key number)\n", Needs::Window,
+    {"key",
+     "  key KEY...           post key down/up of each key (a letter or a virtual-key number; shift+KEY\n"
+     "                       holds Shift)\n",
+     Needs::Window,
      [](const Options& o, const Found& f) -> int {
-         for (const auto& k : o.rest) {
+         for (const auto& named : o.rest) {
+             // "shift+KEY": Shift is held in the window's input state while the key is read.
+             const bool shift = named.rfind("shift+", 0) == 0;
+             const std::string k = shift ? named.substr(6) : named;
+             if (shift) holdShift(f.w, true);
              const auto vk = static_cast<WPARAM>(virtualKey(k));
              const UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
              PostMessageA(f.w, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
              if (vk >= 'A' && vk <= 'Z')
                  PostMessageA(f.w, WM_CHAR, vk + ('a' - 'A'), static_cast<LPARAM>(1 | (scan << 16)));
              PostMessageA(f.w, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
-             Sleep(100);
+             Sleep(shift ? 400 : 100);
+             if (shift) holdShift(f.w, false);
          }
          return kDone;
      }},
@@ -679,6 +701,24 @@ const Command kCommands[] = {
          m.files.assign(o.rest.begin() + 5, o.rest.end());
          return orvel::driver::runMonkey(f.top, m);
      }},
+    {"accessible", "  accessible           print the target's accessible name, value, role, state and children\n",
+     Needs::Window, [](const Options&, const Found& f) -> int { return orvel::driver::printAccessible(f.w); }},
+    {"focus", "  focus                print the control that has the keyboard focus: id, class\n", Needs::Window,
+     [](const Options&, const Found& f) -> int { return orvel::driver::printFocus(f.top); }},
+    {"highcontrast",
+     "  highcontrast on|off  switch the system's high-contrast mode, telling every window; where the\n"
+     "                       system keeps it (Wine), the window's program is given the answer\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.empty() || (o.rest[0] != "on" && o.rest[0] != "off")) return kUsage;
+         return orvel::driver::setHighContrast(f.top, o.rest[0] == "on");
+     }},
+    {"shown", "  shown                print whether the window is visible, minimised, in front\n", Needs::Window,
+     [](const Options&, const Found& f) -> int {
+         std::printf("visible=%d iconic=%d foreground=%d\n", IsWindowVisible(f.top) ? 1 : 0, IsIconic(f.top) ? 1 : 0,
+                     GetForegroundWindow() == f.top ? 1 : 0);
+         return kDone;
+     }},
     // Proves the audio path: plays a WAV file to its end.
     {"sound", "  sound FILE.wav       play a WAV file to its end\n", Needs::Nothing,
      [](const Options& o, const Found&) -> int {
@@ -691,7 +731,7 @@ const Command kCommands[] = {
 void usage() {
     std::fputs(
         "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
-        "                  [--timeout MS] [--dpi-aware] [ARGS]\n",
+        "                  [--timeout MS] [--dpi-aware] [--hidden] [ARGS]\n",
         stdout);
     for (const Command& c : kCommands) std::fputs(c.help, stdout);
     std::fputs("\n", stdout);

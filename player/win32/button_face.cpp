@@ -26,6 +26,7 @@ void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
 }
 
 constexpr COLORREF kAccent = RGB(40, 200, 230);
+constexpr COLORREF kFocus = RGB(255, 200, 60);  // amber: stands out on the skin's blues
 
 }  // namespace
 
@@ -60,6 +61,33 @@ void drawButtonFace(HDC dc, RECT r, HICON icon, int iconSize, bool down, bool ac
         const int y = r.top + (h - iconSize) / 2 + shift;
         DrawIconEx(dc, x, y, icon, iconSize, iconSize, 0, nullptr, DI_NORMAL);
     }
+}
+
+void drawSystemButtonFace(HDC dc, RECT r, HICON icon, int iconSize, bool down, Face face) {
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    const int shift = down ? 1 : 0;
+    if (face == Face::Close) {
+        const int m = (r.right - r.left) / 4;
+        const COLORREF c = GetSysColor(COLOR_BTNTEXT);
+        line(dc, r.left + m + shift, r.top + m + shift, r.right - m + shift, r.bottom - m + shift, c);
+        line(dc, r.right - m - 1 + shift, r.top + m + shift, r.left + m - 1 + shift, r.bottom - m + shift, c);
+        return;
+    }
+    if (icon) {
+        const int x = r.left + (r.right - r.left - iconSize) / 2 + shift;
+        const int y = r.top + (r.bottom - r.top - iconSize) / 2 + shift;
+        DrawIconEx(dc, x, y, icon, iconSize, iconSize, 0, nullptr, DI_NORMAL);
+    }
+}
+
+void drawFocusMark(HDC dc, RECT r, bool systemColours) {
+    if (systemColours) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        return;
+    }
+    SetDCBrushColor(dc, kFocus);
+    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 }  // namespace orvel::player::win32

@@ -39,7 +39,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        window.previewKey(msg);  // key preview: the window sees the key first, the control still gets it
+        // Key preview: the window sees the key first; the control gets it unless the window used it up.
+        if (window.previewKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

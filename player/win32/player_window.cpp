@@ -85,10 +85,10 @@ bool PlayerWindow::create(int showCommand, bool deferEngine) {
     const int y = (GetSystemMetrics(SM_CYSCREEN) - size.bottom) / 2;
     leftTwips_ = x * tppX_;
     topTwips_ = y * tppY_;
-    // A tool window: no taskbar button. Borderless, so the window is all client area.
-    window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES, kWindowClass, kCaption,
-                              WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, x, y, size.right, size.bottom, nullptr, nullptr,
-                              instance_, this);
+    // Borderless, so the window is all client area; a taskbar button while shown, so it can be minimised.
+    window_ = CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, kCaption,
+                              WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, x, y, size.right, size.bottom,
+                              nullptr, nullptr, instance_, this);
     if (!window_) return false;
     if (const UINT dpi = windowDpi(window_); dpi != dpi_) setDpi(dpi);
     dialogs_.setOwner(window_);
@@ -97,8 +97,10 @@ bool PlayerWindow::create(int showCommand, bool deferEngine) {
     RECT client{};
     GetClientRect(window_, &client);
     client_ = SIZE{client.right, client.bottom};
+    readHighContrast();
     composeBackBuffer();
     if (!createControls()) return false;
+    prepareAccess();
 
     runEvent([&] { player_.loadWindow(); });
     // Readying the engine library is the slow part of start-up: without a file to play it waits
@@ -143,6 +145,10 @@ void PlayerWindow::composeBackBuffer() {
     SelectObject(backDc_.get(), backBitmap_.get());  // stays selected for the window's life
     RECT all{0, 0, client_.cx, client_.cy};
     FillRect(backDc_.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (highContrast_) {  // the user's colours instead of the skin
+        FillRect(backDc_.get(), &all, GetSysColorBrush(COLOR_BTNFACE));
+        return;
+    }
     skin_.reset(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!skin_) return;
     orvel::win32::UniqueDc skinDc(CreateCompatibleDC(backDc_.get()));
@@ -227,13 +233,18 @@ void PlayerWindow::openFromCommandLine(const std::string& file) {
     runEvent([&] { player_.openFromCommandLine(file); });
 }
 
-void PlayerWindow::previewKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || !window_) return;
-    if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return;
+bool PlayerWindow::previewKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !window_) return false;
+    if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return false;
+    if (onFocusKey(msg)) {
+        finishIfEnding();
+        return true;
+    }
     loadEnginePending();
     runEvent([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
     if (msg.wParam == VK_RETURN && msg.hwnd == controls_[indexOf(kPlaylist)]) runEvent([&] { player_.listEnter(); });
     finishIfEnding();
+    return false;
 }
 
 void PlayerWindow::loadEnginePending() {
@@ -390,7 +401,7 @@ void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
         wchar_t text[64] = {};
         GetWindowTextW(d.hwndItem, text, static_cast<int>(std::size(text)));
         SetBkMode(d.hDC, TRANSPARENT);
-        SetTextColor(d.hDC, RGB(255, 255, 255));
+        SetTextColor(d.hDC, textColour());
         HGDIOBJ old = font_ ? SelectObject(d.hDC, font_.get()) : nullptr;
         RECT r = d.rcItem;
         DrawTextW(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -399,8 +410,10 @@ void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
     }
     const bool checked = c.kind == Kind::CheckButton && player_.controls.randomChecked;
     const bool down = (d.itemState & ODS_SELECTED) != 0 || checked;
-    drawButtonFace(d.hDC, d.rcItem, icons_[i].get(), iconSizes_[i], down, checked,
-                   c.kind == Kind::CloseButton ? Face::Close : Face::Picture);
+    const Face face = c.kind == Kind::CloseButton ? Face::Close : Face::Picture;
+    if (highContrast_) drawSystemButtonFace(d.hDC, d.rcItem, icons_[i].get(), iconSizes_[i], down, face);
+    else drawButtonFace(d.hDC, d.rcItem, icons_[i].get(), iconSizes_[i], down, checked, face);
+    if (focusCues_ && (d.itemState & ODS_FOCUS)) drawFocusMark(d.hDC, d.rcItem, highContrast_);
 }
 
 void PlayerWindow::onPaint() {
@@ -409,6 +422,7 @@ void PlayerWindow::onPaint() {
     const RECT& r = ps.rcPaint;
     if (backDc_) BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, backDc_.get(), r.left, r.top, SRCCOPY);
     else FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    drawFocusFrame(dc);
     EndPaint(window_, &ps);
 }
 
@@ -456,12 +470,14 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
     case WM_CTLCOLORLISTBOX: {
+        if (highContrast_) return DefWindowProcW(window_, msg, wp, lp);
         HDC dc = reinterpret_cast<HDC>(wp);
         SetTextColor(dc, RGB(255, 255, 255));
         SetBkColor(dc, RGB(0, 0, 0));
         return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
     }
     case WM_CTLCOLORSCROLLBAR: {
+        if (highContrast_) return DefWindowProcW(window_, msg, wp, lp);
         // A dark trough, so the bar sits in the skin's groove.
         if (!troughBrush_) troughBrush_.reset(CreateSolidBrush(RGB(20, 24, 34)));
         return reinterpret_cast<LRESULT>(troughBrush_.get());
@@ -506,6 +522,12 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case kQueueNextMessage:
         queuePosted_ = false;
         runEvent([&] { player_.queueNext(); });
+        return 0;
+    case WM_SETTINGCHANGE:
+        if (wp == SPI_SETHIGHCONTRAST) onColoursChanged();
+        return DefWindowProcW(window_, msg, wp, lp);
+    case WM_SYSCOLORCHANGE:
+        onColoursChanged();
         return 0;
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));

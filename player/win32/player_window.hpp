@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "accessibility.hpp"
 #include "layout.hpp"
 #include "picture_area.hpp"
 #include "player.hpp"
@@ -29,8 +30,8 @@ public:
     // `orvel3.exe file`: an m3u file is loaded and its first entry played, any other file played.
     void openFromCommandLine(const std::string& file);
     // Key preview: called for every key press meant for the window or one of its controls,
-    // before the control gets it.
-    void previewKey(const MSG& msg);
+    // before the control gets it. True when the window used the key up: it goes no further.
+    bool previewKey(const MSG& msg);
     HWND handle() const { return window_; }
 
     // WindowPort
@@ -78,6 +79,22 @@ private:
     void onTrayNotify(UINT mouseMessage);
     void bringToFront();
     void syncTray();
+
+    // Keyboard and screen readers (focus_ring.cpp): names and answers for every control, the
+    // ring Tab walks, the focus mark, and hiding to the notification area.
+    void prepareAccess();
+    bool onFocusKey(const MSG& msg);
+    void moveFocus(bool backward);
+    void drawFocusFrame(HDC dc) const;
+    void invalidateFocusFrame(HWND control) const;
+    bool describe(HWND control, AccessibleFacts& facts) const;
+    static LRESULT CALLBACK controlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
+    void onTrayClick();
+    bool inFront() const;
+    // High contrast (high_contrast.cpp): the skin, or the user's system colours.
+    void readHighContrast();
+    void onColoursChanged();
+    COLORREF textColour() const;
 
     // Runs one core event, then draws what it changed and ends the program if it asked to.
     template <typename Event>
@@ -127,6 +144,9 @@ private:
     TrayIcon tray_;
     std::string trayFile_;  // the file the tray's tooltip names
     std::array<bool, 4> hotKeys_{};
+    bool focusCues_ = false;     // the keyboard has moved the focus: the focused control shows a mark
+    bool highContrast_ = false;  // drawn in system colours, without the skin
+    ComApartment com_;           // for the accessible objects the window hands out
 };
 
 }  // namespace orvel::player::win32

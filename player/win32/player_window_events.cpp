@@ -138,7 +138,7 @@ void PlayerWindow::bringToFront() {
 void PlayerWindow::onTrayNotify(UINT mouseMessage) {
     switch (mouseMessage) {
     case WM_LBUTTONUP:
-        bringToFront();
+        onTrayClick();
         break;
     case WM_RBUTTONUP:
     case WM_CONTEXTMENU: {

@@ -24,6 +24,8 @@ public:
     bool readd();
     void setTip(const std::wstring& tip);
     void remove();
+    // Whether the icon is in the notification area: a window hidden to it can be found again.
+    bool present() const { return added_; }
     // The menu at the pointer; the chosen Command, or 0.
     int showMenu();
 

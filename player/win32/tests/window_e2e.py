@@ -45,7 +45,8 @@ with Wine("player-window") as wine:
     style, exstyle = int(fields.get("style", "0"), 16), int(fields.get("exstyle", "0"), 16)
     check.that(style & 0x80000000 and not style & 0x00C00000 and not style & 0x00040000,
                f"a borderless popup without caption (style {style:#x})")
-    check.that(exstyle & 0x80, f"a tool window: no taskbar button (exstyle {exstyle:#x})")
+    check.that(not exstyle & 0x80 and style & 0x20000,
+               f"not a tool window: a taskbar button while shown, and a minimise box (style {style:#x}, exstyle {exstyle:#x})")
     x, y, w, h = map(int, fields["window"].split(","))
     check.that(abs(x + w / 2 - 512) <= 1 and abs(y + h / 2 - 384) <= 1, f"centred on the 1024 x 768 screen ({x},{y})")
 

@@ -1,0 +1,203 @@
+// An accessible object over the system's own: the facts the window knows (a check's state, the
+// seek bar's time, a picture's role) replace what the system would guess; all else is its answer.
+#include "accessibility.hpp"
+
+#include <oleacc.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "win32/unique_handle.hpp"
+
+namespace orvel::player::win32 {
+namespace {
+
+void releaseAccessible(IAccessible* p) noexcept { p->Release(); }
+using AccessiblePtr = orvel::win32::UniqueNullable<IAccessible*, releaseAccessible>;
+
+bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+// A list row's number from 0, or -1 when `child` names none of the list's rows (rows count from 1).
+int rowOf(HWND list, const VARIANT& child) {
+    if (child.vt != VT_I4 || child.lVal <= 0) return -1;
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    return child.lVal <= count ? static_cast<int>(child.lVal - 1) : -1;
+}
+
+// Reference counted as COM asks; the control it speaks of is asked again on each read, so the
+// object stays harmless once the control (or the whole window) is gone.
+class Described final : public IAccessible, public IOleWindow {
+public:
+    Described(HWND control, AccessiblePtr inner) : control_(control), inner_(std::move(inner)) {}
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IAccessible))
+            *out = static_cast<IAccessible*>(this);
+        else if (iid == IID_IOleWindow)
+            *out = static_cast<IOleWindow*>(this);
+        // No other interface of the system's object is lent: COM's rules of identity would break.
+        if (!*out) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = InterlockedDecrement(&refs_);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // IOleWindow: how a reader finds the window an object stands for.
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        if (!window) return E_POINTER;
+        *window = control_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+    // IDispatch: not served; clients of this interface call it directly.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
+        if (n) *n = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible: what the facts say for the control itself, the system's answer otherwise.
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+        AccessibleFacts f;
+        if (const int row = rowOf(control_, child); name && row >= 0 && facts(f) && f.listRows) {
+            const auto n = SendMessageW(control_, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+            std::wstring words(static_cast<std::size_t>(n > 0 ? n : 0) + 1, L'\0');
+            const auto got = SendMessageW(control_, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(words.data()));
+            words.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+            return text(words, name);
+        }
+        if (!name || !isSelf(child) || !facts(f) || f.name.empty()) return inner()->get_accName(child, name);
+        return text(f.name, name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        AccessibleFacts f;
+        if (!value || !isSelf(child) || !facts(f) || !f.hasValue) return inner()->get_accValue(child, value);
+        return text(f.value, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+        AccessibleFacts f;
+        if (role && rowOf(control_, child) >= 0 && facts(f) && f.listRows) return number(ROLE_SYSTEM_LISTITEM, role);
+        if (!role || !isSelf(child) || !facts(f) || f.role == 0) return inner()->get_accRole(child, role);
+        return number(f.role, role);
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+        if (const int row = rowOf(control_, child); state && row >= 0) {
+            AccessibleFacts f;
+            if (facts(f) && f.listRows) {
+                const bool selected = SendMessageW(control_, LB_GETCURSEL, 0, 0) == row;
+                return number(STATE_SYSTEM_SELECTABLE | (selected ? STATE_SYSTEM_SELECTED : 0), state);
+            }
+        }
+        const HRESULT hr = inner()->get_accState(child, state);
+        AccessibleFacts f;
+        if (FAILED(hr) || !state || !isSelf(child) || !facts(f)) return hr;
+        if (state->vt != VT_I4) {
+            VariantClear(state);
+            state->vt = VT_I4;
+            state->lVal = 0;
+        }
+        state->lVal |= f.state;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return inner()->get_accParent(p); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override {
+        AccessibleFacts f;
+        if (!n || !facts(f) || !f.listRows) return inner()->get_accChildCount(n);
+        *n = static_cast<long>(std::max<LRESULT>(SendMessageW(control_, LB_GETCOUNT, 0, 0), 0));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** p) override {
+        AccessibleFacts f;
+        if (!p || rowOf(control_, c) < 0 || !facts(f) || !f.listRows) return inner()->get_accChild(c, p);
+        *p = nullptr;  // a row is an element of the list, with no object of its own
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT c, BSTR* s) override {
+        return inner()->get_accDescription(c, s);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* s) override { return inner()->get_accHelp(c, s); }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* f, VARIANT c, long* t) override {
+        return inner()->get_accHelpTopic(f, c, t);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT c, BSTR* s) override {
+        return inner()->get_accKeyboardShortcut(c, s);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* v) override { return inner()->get_accFocus(v); }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* v) override { return inner()->get_accSelection(v); }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT c, BSTR* s) override {
+        return inner()->get_accDefaultAction(c, s);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT c) override { return inner()->accSelect(flags, c); }
+    HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT c) override {
+        return inner()->accLocation(x, y, w, h, c);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long dir, VARIANT start, VARIANT* end) override {
+        return inner()->accNavigate(dir, start, end);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override { return inner()->accHitTest(x, y, c); }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override { return inner()->accDoDefaultAction(c); }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR s) override { return inner()->put_accName(c, s); }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR s) override { return inner()->put_accValue(c, s); }
+
+private:
+    ~Described() = default;
+    IAccessible* inner() const { return inner_.get(); }
+    bool facts(AccessibleFacts& f) const {
+        return IsWindow(control_) &&
+               SendMessageW(control_, describeMessage(), 0, reinterpret_cast<LPARAM>(&f)) == TRUE;
+    }
+    static HRESULT number(long n, VARIANT* out) {
+        out->vt = VT_I4;
+        out->lVal = n;
+        return S_OK;
+    }
+    static HRESULT text(const std::wstring& s, BSTR* out) {
+        *out = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+
+    LONG refs_ = 1;
+    HWND control_;
+    AccessiblePtr inner_;
+};
+
+}  // namespace
+
+UINT describeMessage() {
+    static const UINT message = RegisterWindowMessageW(L"OrvelDescribeControl");
+    return message;
+}
+
+LRESULT answerGetObject(HWND control, WPARAM wp, LPARAM lp) {
+    if (static_cast<LONG>(lp) != OBJID_CLIENT) return 0;
+    IAccessible* raw = nullptr;
+    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&raw))) ||
+        !raw)
+        return 0;
+    auto* object = new (std::nothrow) Described(control, AccessiblePtr(raw));
+    if (!object) {
+        raw->Release();
+        return 0;
+    }
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wp, static_cast<IAccessible*>(object));
+    object->Release();  // the result holds its own reference
+    return result < 0 ? 0 : result;
+}
+
+}  // namespace orvel::player::win32

@@ -1,0 +1,205 @@
+// The keyboard's way through the window and what a screen reader is told of each control: the
+// ring Tab walks, the focus mark on the skin, names and answers, and hiding to the notification
+// area. The order and the keys' meaning are the core's (access.hpp).
+#include "player_window.hpp"
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <algorithm>
+
+#include "access.hpp"
+#include "button_face.hpp"
+#include "win32/wide.hpp"
+
+namespace orvel::player::win32 {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+// The names of the controls that have no tooltip to lend theirs.
+struct ExtraName {
+    ControlId id;
+    const wchar_t* name;
+};
+constexpr ExtraName kExtraNames[] = {
+    {kCommand3, L"Close"}, {kPlaylist, L"Playlist"}, {kPos, L"Position"}, {kAnalyser, L"Analyser"}, {kOut, L"Level"},
+};
+
+const wchar_t* nameOf(const ControlSpec& c) {
+    if (c.tooltip) return c.tooltip;
+    for (const ExtraName& e : kExtraNames)
+        if (e.id == c.id) return e.name;
+    return nullptr;
+}
+
+ControlRole roleOf(Kind kind) {
+    switch (kind) {
+    case Kind::PictureButton:
+    case Kind::CloseButton:
+        return ControlRole::Button;
+    case Kind::CheckButton:
+        return ControlRole::Check;
+    case Kind::ListBox:
+        return ControlRole::List;
+    case Kind::ScrollBar:
+        return ControlRole::SeekBar;
+    default:
+        return ControlRole::Other;
+    }
+}
+
+// Marked on the body around it: the list and the bar draw themselves to their edges.
+bool framedOnBody(Kind kind) { return kind == Kind::ListBox || kind == Kind::ScrollBar; }
+
+}  // namespace
+
+void PlayerWindow::prepareAccess() {
+    com_.enter();
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        // Owner drawing ignores the text; readers take it as the name. The time display's text
+        // is its time already.
+        if (const wchar_t* name = nameOf(kControls[i])) SetWindowTextW(controls_[i], name);
+        SetWindowSubclass(controls_[i], controlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    }
+}
+
+LRESULT CALLBACK PlayerWindow::controlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<PlayerWindow*>(data);
+    switch (msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        self->invalidateFocusFrame(w);
+        break;
+    case WM_GETOBJECT: {
+        AccessibleFacts facts;
+        if (self->describe(w, facts))
+            if (const LRESULT answer = answerGetObject(w, wp, lp)) return answer;
+        break;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(w, controlProc, kSubclassId);
+        break;
+    default:
+        if (msg == describeMessage() && lp)
+            return self->describe(w, *reinterpret_cast<AccessibleFacts*>(lp)) ? TRUE : FALSE;
+        break;
+    }
+    return DefSubclassProc(w, msg, wp, lp);
+}
+
+// Every control but the time display, which the system names by its text as it should.
+bool PlayerWindow::describe(HWND control, AccessibleFacts& facts) const {
+    const auto at = std::find(controls_.begin(), controls_.end(), control);
+    if (at == controls_.end()) return false;
+    const ControlSpec& c = kControls[static_cast<std::size_t>(at - controls_.begin())];
+    facts.name = nameOf(c) ? nameOf(c) : L"";
+    switch (c.kind) {
+    case Kind::PictureButton:
+    case Kind::CloseButton:
+        facts.role = ROLE_SYSTEM_PUSHBUTTON;
+        return true;
+    case Kind::CheckButton:
+        facts.role = ROLE_SYSTEM_CHECKBUTTON;
+        facts.state = player_.controls.randomChecked ? STATE_SYSTEM_CHECKED : 0;
+        return true;
+    case Kind::ListBox:
+        facts.role = ROLE_SYSTEM_LIST;
+        facts.listRows = true;
+        return true;
+    case Kind::ScrollBar:
+        facts.role = ROLE_SYSTEM_SLIDER;
+        facts.hasValue = true;
+        facts.value = orvel::win32::widen(seekValueText(player_.controls));
+        return true;
+    case Kind::PictureArea:
+        facts.role = ROLE_SYSTEM_GRAPHIC;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PlayerWindow::onFocusKey(const MSG& msg) {
+    const auto at = std::find(controls_.begin(), controls_.end(), msg.hwnd);
+    const std::size_t i = static_cast<std::size_t>(at - controls_.begin());
+    const ControlRole role = at == controls_.end() ? ControlRole::Other : roleOf(kControls[i].kind);
+    switch (focusKeyAction(role, static_cast<int>(msg.wParam), GetKeyState(VK_SHIFT) < 0)) {
+    case FocusKey::Next:
+    case FocusKey::Previous:
+        moveFocus(GetKeyState(VK_SHIFT) < 0);
+        return true;
+    case FocusKey::Press:
+        onCommand(kControls[i].id, BN_CLICKED);
+        return true;
+    case FocusKey::PlayPause:
+        media(Media::PlayPause);
+        return true;
+    case FocusKey::Hide:
+        if (!tray_.present()) return false;  // nowhere to find it again
+        ShowWindow(window_, SW_HIDE);
+        return true;
+    case FocusKey::None:
+        break;
+    }
+    return false;
+}
+
+void PlayerWindow::moveFocus(bool backward) {
+    if (!focusCues_) {
+        focusCues_ = true;
+        invalidateFocusFrame(GetFocus());
+    }
+    const auto at = std::find(controls_.begin(), controls_.end(), GetFocus());
+    const std::string_view from =
+        at == controls_.end() ? std::string_view() : kControls[static_cast<std::size_t>(at - controls_.begin())].name;
+    const std::string_view to = nextInRing(from, backward);
+    for (std::size_t i = 0; i < std::size(kControls); ++i)
+        if (kControls[i].name == to) SetFocus(controls_[i]);
+}
+
+void PlayerWindow::invalidateFocusFrame(HWND control) const {
+    const auto at = std::find(controls_.begin(), controls_.end(), control);
+    if (at == controls_.end() || !framedOnBody(kControls[static_cast<std::size_t>(at - controls_.begin())].kind))
+        return;
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&r), 2);
+    InflateRect(&r, 2, 2);
+    InvalidateRect(window_, &r, FALSE);
+}
+
+void PlayerWindow::drawFocusFrame(HDC dc) const {
+    if (!focusCues_) return;
+    HWND focused = GetFocus();
+    const auto at = std::find(controls_.begin(), controls_.end(), focused);
+    if (at == controls_.end() || !framedOnBody(kControls[static_cast<std::size_t>(at - controls_.begin())].kind))
+        return;
+    RECT r{};
+    GetWindowRect(focused, &r);
+    MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&r), 2);
+    InflateRect(&r, 2, 2);
+    drawFocusMark(dc, r, highContrast_);
+}
+
+// The icon's click shows the window, or hides it when nothing covers it.
+void PlayerWindow::onTrayClick() {
+    if (inFront()) ShowWindow(window_, SW_HIDE);
+    else bringToFront();
+}
+
+bool PlayerWindow::inFront() const {
+    if (!IsWindowVisible(window_) || IsIconic(window_)) return false;
+    RECT mine{};
+    GetWindowRect(window_, &mine);
+    for (HWND w = GetWindow(window_, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+        // Windows kept over all others (the taskbar, tooltips) do not count as covering it.
+        if (!IsWindowVisible(w) || IsIconic(w) || (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) continue;
+        RECT theirs{}, both{};
+        GetWindowRect(w, &theirs);
+        if (IntersectRect(&both, &mine, &theirs)) return false;
+    }
+    return true;
+}
+
+}  // namespace orvel::player::win32
