@@ -69,6 +69,7 @@ class Wine:
         self.home = self.work / "home"
         self.out = self.work / "tests" / name
         self.sink = self.home / "sink.raw"
+        self._sink_marks: dict[int, dict[Path, int]] = {}
         # Where Wine's debugger writes a minidump of any program of the prefix that crashes.
         self.dump = self.work / f"crash-{self.arch}.mdmp"
         self._started = 0.0
@@ -295,14 +296,23 @@ class Wine:
         return sorted(files, key=number)
 
     def sink_size(self) -> int:
-        return sum(p.stat().st_size for p in self.sink_files())
+        """The bytes in the sink so far, usable as a mark for sink_rms. Two devices open at once
+        (the player opens the next MCI file ahead) write to two files side by side, so a mark
+        also keeps each file's own size: what came after it is each file's growth since."""
+        sizes = {p: p.stat().st_size for p in self.sink_files()}
+        total = sum(sizes.values())
+        self._sink_marks.setdefault(total, sizes)
+        return total
 
     def sink_rms(self, start: int = 0, end: int | None = None) -> float:
         """RMS (0..1) of the sink's bytes [start, end) read as 16-bit little-endian samples."""
         parts, offset = [], 0
+        marked = self._sink_marks.get(start) if end is None and start else None
         for p in self.sink_files():
             size = p.stat().st_size
-            if offset + size > start and (end is None or offset < end):
+            if marked is not None:
+                parts.append(p.read_bytes()[marked.get(p, 0):])
+            elif offset + size > start and (end is None or offset < end):
                 parts.append(p.read_bytes()[max(0, start - offset):None if end is None else max(0, end - offset)])
             offset += size
         data = b"".join(parts)

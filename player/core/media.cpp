@@ -82,8 +82,7 @@ bool playFrom(MciPort& mci, std::int32_t position, const std::string& alias) {
 
 }  // namespace
 
-bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias,
-                   std::int32_t from) {
+bool mediaOpenFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias) {
     ReturnBuffer buffer;
     buffer.send(mci, "close " + alias);
     if (!mci.send("open \"" + file + "\" alias " + alias, kReturnLength)) {
@@ -101,6 +100,12 @@ bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, co
     }
     // The time display needs milliseconds; the seek bar only takes shares, so any unit serves it.
     mci.send("set " + alias + " time format milliseconds", 0);
+    return true;
+}
+
+bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias,
+                   std::int32_t from) {
+    if (!mediaOpenFile(mci, kernel, file, alias)) return false;
     if (from > 0) return playFrom(mci, from, alias);
     return mci.send("play " + alias + " notify", kReturnLength).has_value();
 }

@@ -10,6 +10,8 @@
 namespace orvel::player {
 
 inline constexpr std::string_view kDeviceAlias = "defDevice";
+// Where the next file is opened ahead while one plays under the other.
+inline constexpr std::string_view kSpareAlias = "defNext";
 
 // The text before the first NUL, or the whole text.
 std::string mciReturnText(std::string_view text);
@@ -20,6 +22,8 @@ std::string mciReturnText(std::string_view text);
 // nothing then sounds under the alias. Positions and lengths of the device are in milliseconds.
 bool mediaPlayFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias,
                    std::int32_t from = 0);
+// The open part of mediaPlayFile: the device open under the alias, at its start, silent.
+bool mediaOpenFile(MciPort& mci, KernelPort& kernel, const std::string& file, const std::string& alias);
 // Silences and closes whatever is open under the alias, in any mode.
 void mediaStop(MciPort& mci, const std::string& alias);
 // Plays on from `position`, clamped to the length, whether the device played before or not.

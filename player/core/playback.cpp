@@ -7,29 +7,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvel::player {
 namespace {
 
-const std::string kAlias(kDeviceAlias);
-
 class MciPlayback final : public Playback {
 public:
-    MciPlayback(std::string file, MciPort& mci, KernelPort& kernel)
-        : Playback(std::move(file)), mci_(mci), kernel_(kernel) {}
+    MciPlayback(std::string file, MciPort& mci, KernelPort& kernel, std::string alias)
+        : Playback(std::move(file)), mci_(mci), kernel_(kernel), alias_(std::move(alias)) {}
 
     bool usesMci() const override { return true; }
 
-    bool start() override { return opened(mediaPlayFile(mci_, kernel_, file(), kAlias)); }
+    bool start() override {
+        // Opened ahead: only the play is left, and nothing of the open's time is heard.
+        if (std::exchange(prepared_, false) && mci_.send("play " + alias_ + " notify", 255)) return true;
+        return opened(mediaPlayFile(mci_, kernel_, file(), alias_));
+    }
+    bool prepare() override {
+        prepared_ = opened(mediaOpenFile(mci_, kernel_, file(), alias_));
+        return prepared_;
+    }
     void pause() override {
-        pausedAt_ = mediaPosition(mci_, kAlias);
-        mediaStop(mci_, kAlias);
+        pausedAt_ = mediaPosition(mci_, alias_);
+        mediaStop(mci_, alias_);
     }
     // Opened and started at the kept place in one go: nothing is heard from the start first.
-    bool resume() override { return opened(mediaPlayFile(mci_, kernel_, file(), kAlias, pausedAt_)); }
+    bool resume() override { return opened(mediaPlayFile(mci_, kernel_, file(), alias_, pausedAt_)); }
     bool seek(int percent) override {
-        const std::int64_t length = mediaLength(mci_, kAlias);
-        mediaSeek(mci_, static_cast<std::int32_t>(length * percent / 100), kAlias);
+        const std::int64_t length = mediaLength(mci_, alias_);
+        mediaSeek(mci_, static_cast<std::int32_t>(length * percent / 100), alias_);
         return length > 0;
     }
     // The device is closed while paused: there is nothing to move, and the resume keeps its place.
@@ -38,29 +45,29 @@ public:
     // Its end comes as a notice.
     Progress tick() override { return reading(); }
     std::optional<std::int64_t> elapsedMs() override { return reading().elapsedMs; }
-    bool sounds() override { return mediaLength(mci_, kAlias) > 0 && mediaIsPlaying(mci_, kAlias); }
+    bool sounds() override { return mediaLength(mci_, alias_) > 0 && mediaIsPlaying(mci_, alias_); }
     // A notice of a device closed since is not this file's end, nor one of a file that plays
     // on well before its end. Some drivers sign their notice with device 0, and some still
     // answer "playing" when they report the end.
     bool endIsMine(std::uint32_t device) override {
         if (device != device_ && device != 0) return false;
-        if (!mediaIsPlaying(mci_, kAlias)) return true;
-        const std::int32_t length = mediaLength(mci_, kAlias);
-        return mediaPosition(mci_, kAlias) >= length - std::min(kEndSlackMs, length / 2);
+        if (!mediaIsPlaying(mci_, alias_)) return true;
+        const std::int32_t length = mediaLength(mci_, alias_);
+        return mediaPosition(mci_, alias_) >= length - std::min(kEndSlackMs, length / 2);
     }
 
 private:
     // One length and one position; nothing open (length 0) leaves the bar and the time as they are.
     Progress reading() {
-        const std::int32_t length = mediaLength(mci_, kAlias);
+        const std::int32_t length = mediaLength(mci_, alias_);
         if (length == 0) return {};
-        const std::int32_t position = mediaPosition(mci_, kAlias);
+        const std::int32_t position = mediaPosition(mci_, alias_);
         const double value = std::floor(100.0 * position / length);
         if (!(value >= 0.0 && value <= 100.0)) return {};
         return {static_cast<std::int64_t>(value), position, false};
     }
     bool opened(bool started) {
-        device_ = started ? mci_.deviceId(kAlias) : 0;
+        device_ = started ? mci_.deviceId(alias_) : 0;
         return started;
     }
 
@@ -69,6 +76,8 @@ private:
 
     MciPort& mci_;
     KernelPort& kernel_;
+    const std::string alias_;
+    bool prepared_ = false;      // open and silent, at its start
     std::int32_t pausedAt_ = 0;  // milliseconds
     std::uint32_t device_ = 0;   // the id MCI gave the device this file opened
 };
@@ -128,16 +137,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Playback> mciPlayback(std::string file, MciPort& mci, KernelPort& kernel) {
-    return std::make_unique<MciPlayback>(std::move(file), mci, kernel);
+std::unique_ptr<Playback> mciPlayback(std::string file, MciPort& mci, KernelPort& kernel, std::string alias) {
+    return std::make_unique<MciPlayback>(std::move(file), mci, kernel, std::move(alias));
 }
 
 std::unique_ptr<Playback> enginePlayback(std::string file, EnginePort& engine, std::int32_t handle) {
     return std::make_unique<EnginePlayback>(std::move(file), engine, handle);
 }
 
-std::unique_ptr<Playback> playbackFor(std::string file, const Ports& ports, std::int32_t engineHandle) {
-    if (isMciFormat(file)) return mciPlayback(std::move(file), ports.mci, ports.kernel);
+std::unique_ptr<Playback> playbackFor(std::string file, const Ports& ports, std::int32_t engineHandle,
+                                      const std::string& mciAlias) {
+    if (isMciFormat(file)) return mciPlayback(std::move(file), ports.mci, ports.kernel, mciAlias);
     return enginePlayback(std::move(file), ports.engine, engineHandle);
 }
 

@@ -31,6 +31,9 @@ public:
 
     // From the file's start; false when the back-end could not start it.
     virtual bool start() = 0;
+    // Opens the file ahead, silent, so that a later start sounds at once; false where the
+    // back-end has no such step or the file cannot be opened.
+    virtual bool prepare() { return false; }
     // Keeps the place and falls silent.
     virtual void pause() = 0;
     // On from the kept place; false when the file no longer plays.
@@ -58,11 +61,12 @@ private:
     std::string file_;
 };
 
-// The MCI layer under the player's one alias.
-std::unique_ptr<Playback> mciPlayback(std::string file, MciPort& mci, KernelPort& kernel);
+// The MCI layer under `alias`.
+std::unique_ptr<Playback> mciPlayback(std::string file, MciPort& mci, KernelPort& kernel, std::string alias);
 // The engine library on the player's one handle.
 std::unique_ptr<Playback> enginePlayback(std::string file, EnginePort& engine, std::int32_t handle);
 // By the upper-cased extension: MP3, WAV and MID through MCI, every other file through the engine.
-std::unique_ptr<Playback> playbackFor(std::string file, const Ports& ports, std::int32_t engineHandle);
+std::unique_ptr<Playback> playbackFor(std::string file, const Ports& ports, std::int32_t engineHandle,
+                                      const std::string& mciAlias);
 
 }  // namespace orvel::player

@@ -5,6 +5,7 @@
 #include "dialogs.hpp"
 #include "drawing.hpp"
 #include "m3u.hpp"
+#include "media.hpp"
 #include "playback.hpp"
 #include "ports.hpp"
 #include "random.hpp"
@@ -174,8 +175,12 @@ private:
     // The Play action on the current file; false when the file could not be started.
     bool playCurrent();
     bool resume();
-    // Both back-ends fall silent, whichever played.
+    // Both back-ends fall silent, whichever played; a file opened ahead that is now current stays.
     void silenceBoth();
+    // Every MCI device falls silent and closes, the one opened ahead too.
+    void stopMci();
+    void dropPrepared();
+    const std::string& spareAlias() const;
     void trackEnded();
     // The row Forward takes after `row`, std::nullopt when there is none.
     std::optional<int> rowAfter(int row);
@@ -210,6 +215,12 @@ private:
     // What the engine holds to follow the current track, as it was handed over; empty: nothing.
     std::string queuedFile_;
     int queuedRow_ = -1;
+    // The next MCI file opened ahead under the spare alias while the current one plays, and its row.
+    std::unique_ptr<Playback> prepared_;
+    int preparedRow_ = -1;
+    std::string mciAlias_{kDeviceAlias};  // where the current MCI file plays or a fresh one opens
+    bool spareOpen_ = false;              // the spare alias may hold a device
+    bool adopted_ = false;                // the current file is the one opened ahead, not started yet
     std::vector<std::string> entryInfo_;  // each entry's "#EXTINF" line, beside `playlistPaths`
     // The playlist file the list came from without all of its entries: Save asks before
     // writing the shorter list over it.

@@ -11,7 +11,6 @@
 namespace orvel::player {
 namespace {
 
-const std::string kAlias(kDeviceAlias);
 
 constexpr const char* kSoundFilter =
     "Sound Files|*.m3u;*.m3u8;*.mid;*.midi;*.wav;*.mod;*.s3m;*.it;*.xm;*.mp3;*.mp1;*.mp2;*.669;*.amf;*.ams;*.dbm;"
@@ -227,7 +226,7 @@ void Player::open() {
 // Open starts the file itself, on its own back-end, and ends any pause: the tick, a seek and
 // Play then act on what now plays. An engine file starts beside whatever MCI plays.
 void Player::startOpened(const std::string& path) {
-    if (isMciFormat(path)) mediaStop(ports_.mci, kAlias);
+    if (isMciFormat(path)) stopMci();
     dropQueue();
     setCurrent(path);
     if (messageTicks_ == 0) setTimeText(kInitialTime);

@@ -6,12 +6,13 @@
 #include "paths.hpp"
 
 #include <charconv>
+#include <utility>
 
 namespace orvel::player {
 namespace {
 
-const std::string kAlias(kDeviceAlias);
 const std::string kNothing;
+const std::string kAliases[] = {std::string(kDeviceAlias), std::string(kSpareAlias)};
 
 }  // namespace
 
@@ -32,8 +33,31 @@ std::string formatPlayTime(std::int64_t milliseconds) {
 const std::string& Player::currentFile() const { return playback_ ? playback_->file() : kNothing; }
 
 void Player::setCurrent(const std::string& file) {
-    playback_ = playbackFor(file, ports_, state.engineHandle);
+    if (prepared_ && prepared_->file() == file) {
+        // Opened ahead: it plays where it was opened, and the device before it is the spare now.
+        playback_ = std::move(prepared_);
+        preparedRow_ = -1;
+        mciAlias_ = spareAlias();
+        spareOpen_ = true;
+        adopted_ = true;
+    } else {
+        playback_ = playbackFor(file, ports_, state.engineHandle, mciAlias_);
+        adopted_ = false;
+    }
     playState_ = PlayState::Stopped;
+}
+
+const std::string& Player::spareAlias() const { return mciAlias_ == kAliases[0] ? kAliases[1] : kAliases[0]; }
+
+void Player::dropPrepared() {
+    prepared_.reset();
+    preparedRow_ = -1;
+    if (std::exchange(spareOpen_, false)) mediaStop(ports_.mci, spareAlias());
+}
+
+void Player::stopMci() {
+    mediaStop(ports_.mci, mciAlias_);
+    dropPrepared();
 }
 
 Playback& Player::current() {
@@ -113,7 +137,9 @@ void Player::playPause() {
 }
 
 void Player::silenceBoth() {
-    mediaStop(ports_.mci, kAlias);
+    // A current file opened ahead keeps its device; the one before it, under the spare, goes.
+    if (!std::exchange(adopted_, false)) mediaStop(ports_.mci, mciAlias_);
+    dropPrepared();
     ports_.engine.stop(state.engineHandle);
     dropQueue();
 }
@@ -155,7 +181,8 @@ void Player::pause() {
     }
     Playback& file = current();
     file.pause();
-    if (!file.usesMci()) mediaStop(ports_.mci, kAlias);
+    if (!file.usesMci()) mediaStop(ports_.mci, mciAlias_);
+    dropPrepared();
     dropQueue();
     playState_ = PlayState::Paused;
 }
@@ -208,19 +235,30 @@ void Player::engineNotice(EngineNotice notice) {
 }
 
 void Player::queueNext() {
-    if (!ports_.engine.canQueue()) return;
     std::string next;
     int row = -1;
-    if (playState_ == PlayState::Playing && playback_ && !playback_->usesMci()) {
+    if (playState_ == PlayState::Playing && playback_) {
         if (const std::optional<int> after = rowAfter(controls.selectedRow)) {
             row = *after;
             next = state.playlistPaths[static_cast<std::size_t>(row)];
-            // MCI files start on their own back-end when this one has ended.
-            if (isMciFormat(next)) {
-                next.clear();
-                row = -1;
-            }
         }
+    }
+    // An MCI file is opened ahead under the spare alias: at the end only its play is left.
+    const bool mciNext = !next.empty() && isMciFormat(next);
+    if (!mciNext) {
+        if (prepared_) dropPrepared();
+    } else if (!prepared_ || prepared_->file() != next || preparedRow_ != row) {
+        dropPrepared();
+        spareOpen_ = true;
+        prepared_ = mciPlayback(next, ports_.mci, ports_.kernel, spareAlias());
+        if (prepared_->prepare()) preparedRow_ = row;
+        else dropPrepared();
+    }
+    // An engine file follows the current engine file in the same stream.
+    if (!ports_.engine.canQueue()) return;
+    if (mciNext || !playback_ || playback_->usesMci()) {
+        next.clear();
+        row = -1;
     }
     if (next == queuedFile_ && row == queuedRow_) return;  // the library holds it already
     dropQueue();
@@ -234,9 +272,14 @@ void Player::queueNext() {
     }
 }
 
+// On to the row that was made ready for it, else the row Forward takes.
 void Player::trackEnded() {
     playState_ = PlayState::Ended;
     dropQueue();
+    if (prepared_ && preparedRow_ >= 0) {
+        playStepping(preparedRow_, controls.selectedRow < 0 ? preparedRow_ : controls.selectedRow);
+        return;
+    }
     forward();
 }
 

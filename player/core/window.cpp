@@ -8,7 +8,6 @@
 namespace orvel::player {
 namespace {
 
-const std::string kAlias(kDeviceAlias);
 
 // Whole twips, halves to the even number; std::nullopt when it does not fit 16 bits.
 std::optional<std::int16_t> wholeTwips(double v) {
@@ -50,7 +49,7 @@ void Player::activate() {
 }
 
 void Player::unload() {
-    mediaStop(ports_.mci, kAlias);
+    stopMci();
     ports_.engine.kill();
     ports_.window.endProgram();
 }

@@ -243,6 +243,63 @@ TEST_F(Series, AtRandomTheQueuedRowIsTheOneThatBecomesCurrent) {
     }
 }
 
+// The next MCI file is opened ahead under the spare alias: at the end of the current one only its
+// play is left. A change of the next row closes it again.
+TEST_F(Series, TheNextMciFileIsOpenedAheadAndOnlyPlayedAtTheEnd) {
+    rig.playlist({kB, kD, kA});
+    player.selectRow(0);
+    player.play();
+    std::size_t from = rig.mci.sent.size();
+    player.queueNext();
+    auto since = [&] {
+        const auto all = rig.mci.commands();
+        return std::vector<std::string>(all.begin() + static_cast<long>(from), all.end());
+    };
+    EXPECT_EQ(since(), (std::vector<std::string>{"close defNext", "open \"" + kD + "\" alias defNext",
+                                                 "set defNext time format milliseconds"}));
+    ASSERT_NE(rig.mci.device("defNext"), nullptr);
+    EXPECT_EQ(rig.mci.device("defNext")->mode, "stopped") << "opened ahead, silent";
+
+    rig.mci.advance(800);
+    from = rig.mci.sent.size();
+    rig.deliverNotices();
+    EXPECT_EQ(player.currentFile(), kD);
+    EXPECT_EQ(player.controls.selectedRow, 1);
+    const auto atTheEnd = since();
+    EXPECT_EQ(std::count(atTheEnd.begin(), atTheEnd.end(), "play defNext notify"), 1);
+    for (const std::string& c : atTheEnd) EXPECT_NE(c.rfind("open ", 0), 0u) << "nothing opened at the change: " << c;
+    EXPECT_EQ(rig.mci.device("defDevice"), nullptr) << "the file before is closed";
+    EXPECT_EQ(rig.mci.device("defNext")->mode, "playing");
+
+    // Its end, a pause and a seek act on the alias it plays under.
+    rig.mci.advance(100);
+    player.pause();
+    EXPECT_EQ(rig.mci.device("defNext"), nullptr);
+    player.pause();
+    ASSERT_NE(rig.mci.device("defNext"), nullptr);
+    EXPECT_EQ(rig.mci.device("defNext")->position, 100);
+    player.userSeek(50);
+    EXPECT_EQ(rig.mci.device("defNext")->position, 250);
+    // Next after it is an engine row: nothing is opened ahead, and at its end the engine plays.
+    player.queueNext();
+    EXPECT_EQ(rig.mci.device("defDevice"), nullptr);
+    rig.mci.advance(500);
+    rig.deliverNotices();
+    EXPECT_EQ(player.currentFile(), kA);
+    EXPECT_EQ(rig.engine.file, kA);
+    EXPECT_EQ(rig.mci.device("defNext"), nullptr);
+
+    // Stop closes a device opened ahead.
+    rig.playlist({kB, kD});
+    player.selectRow(0);
+    player.play();
+    player.queueNext();
+    ASSERT_NE(rig.mci.device("defNext"), nullptr);
+    player.stop();
+    EXPECT_EQ(rig.mci.device("defNext"), nullptr);
+    EXPECT_EQ(rig.mci.device("defDevice"), nullptr);
+}
+
 // A library without the time export: the clock counts the ticks of each track from its start,
 // also across a change that no Stop came before.
 TEST_F(Series, TheCountedClockStartsAgainWithEachTrack) {
