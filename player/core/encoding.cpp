@@ -32,35 +32,9 @@ bool isAscii(std::string_view bytes) {
 }
 
 using orvel::text::appendUtf8;
+using orvel::text::isValidUtf8;
 
 }  // namespace
-
-bool isValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        int more;
-        char32_t c, least;
-        if ((b & 0xE0) == 0xC0) more = 1, c = b & 0x1F, least = 0x80;
-        else if ((b & 0xF0) == 0xE0) more = 2, c = b & 0x0F, least = 0x800;
-        else if ((b & 0xF8) == 0xF0) more = 3, c = b & 0x07, least = 0x10000;
-        else return false;
-        if (end - p <= more) return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past Unicode's end are not UTF-8.
-        if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
-        p += more + 1;
-    }
-    return true;
-}
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     std::string out;

@@ -21,7 +21,6 @@ struct EncodingChoice {
 // bytes are valid UTF-8 with non-ASCII among them, else in the ANSI code page.
 EncodingChoice playlistEncoding(std::string_view bytes, std::string_view path);
 
-bool isValidUtf8(std::string_view bytes);
 // Unpaired surrogates become U+FFFD; an odd last byte is dropped.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 

@@ -1,6 +1,8 @@
 // Name rules and the folder listing, shared by `filelist` and the browser's file list.
 #include "core/file_system.hpp"
 
+#include "text/utf8.hpp"
+
 #include <algorithm>
 
 namespace orvel::plugin {
@@ -11,27 +13,12 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 // One code point of UTF-8 text at `i`, advancing `i`. A byte that starts no valid sequence
 // stands for itself above every code point, so broken names still order deterministically.
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
+    const orvel::text::Utf8Char ch = orvel::text::decodeUtf8(s.substr(i));
+    if (ch.valid) {
+        i += ch.length;
+        return ch.value;
     }
-    const int length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > s.size()) {
-        ++i;
-        return 0x110000 + b0;
-    }
-    char32_t c = b0 & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0x110000 + b0;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    i += static_cast<std::size_t>(length);
-    return c;
+    return 0x110000 + static_cast<unsigned char>(s[i++]);
 }
 
 // Simple case folding for the alphabets game files are usually named in: Latin (with its

@@ -53,6 +53,9 @@ TEST(NameRules, SameNameIgnoringCase) {
              Case{"a", "à", false},
              Case{"\xff", "\xff", true},
              Case{"\xff", "\xfe", false},
+             // An overlong spelling is broken bytes, not the character it spells.
+             Case{"a\xC0\xAF" "b", "a/b", false},
+             Case{"\xE0\x81\x81", "A", false},
          }) {
         EXPECT_EQ(sameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(sameNameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;

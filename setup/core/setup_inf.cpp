@@ -30,25 +30,9 @@ private:
     unsigned byte(std::size_t i) const { return static_cast<unsigned char>(bytes_[i]); }
 
     char32_t nextUtf8() {
-        const unsigned lead = byte(pos_++);
-        if (lead < 0x80) return lead;
-        int more;
-        char32_t c, least;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1, c = lead & 0x1F, least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2, c = lead & 0x0F, least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3, c = lead & 0x07, least = 0x10000;
-        } else {
-            return bad();
-        }
-        for (; more > 0; --more) {
-            if (pos_ >= bytes_.size() || (byte(pos_) & 0xC0) != 0x80) return bad();
-            c = (c << 6) | (byte(pos_++) & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return bad();
-        return c;
+        const orvel::text::Utf8Char ch = orvel::text::decodeUtf8(bytes_.substr(pos_));
+        pos_ += ch.length;
+        return ch.valid ? ch.value : bad();
     }
 
     bool unit(char16_t& u) {
