@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,17 @@ inline std::wstring extendedLengthPath(const std::wstring& path) {
     if (!full) return path;
     if (full->starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full->substr(2);
     return L"\\\\?\\" + *full;
+}
+
+// Below this length a plain name reaches every file and folder: a folder's name must leave room
+// for an 8.3 file name inside it (MAX_PATH - 12), which covers a file's own limit too.
+inline constexpr std::size_t kPlainPathLimit = MAX_PATH - 12;
+
+// The name a kernel file call should get for `path`: unchanged when it is short, already in the
+// "\\?\" form or a device ("\\.\"), else its extended-length form.
+inline std::wstring kernelPath(const std::wstring& path) {
+    if (path.size() < kPlainPathLimit || path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
+    return extendedLengthPath(path);
 }
 
 }  // namespace orvel::win32

@@ -33,14 +33,6 @@ UniqueFile diskFileOnly(HANDLE h) {
 
 constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-// Plain names stop at MAX_PATH - 1 characters; past that only the \\?\ form reaches the file,
-// and that form takes a full path with no "." or ".." and backslashes only.
-std::wstring reachableName(const wchar_t* path, size_t length) {
-    std::wstring name(path, length);
-    if (length < MAX_PATH || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
-    return orvel::win32::extendedLengthPath(name);
-}
-
 // The first bytes at `offset`, the file left at its start; empty when it cannot be read.
 std::string readHead(HANDLE file, uint64_t offset) {
     std::string head(kHeadBytes, '\0');
@@ -107,7 +99,7 @@ Track openTrack(const wchar_t* path) {
     if (!path) return {};
     size_t length = wcsnlen(path, kLongestPath + 1);
     if (length == 0 || length > kLongestPath) return {};
-    std::wstring name = reachableName(path, length);
+    std::wstring name = orvel::win32::kernelPath(std::wstring(path, length));
     UniqueFile file = diskFileOnly(
         CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {};
@@ -124,7 +116,7 @@ UniqueFile openDiskFile(const wchar_t* path) {
     if (!path) return {};
     size_t length = wcsnlen(path, kLongestPath + 1);
     if (length == 0 || length > kLongestPath) return {};
-    std::wstring name = reachableName(path, length);
+    std::wstring name = orvel::win32::kernelPath(std::wstring(path, length));
     return diskFileOnly(
         CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }

@@ -3,13 +3,12 @@
 
 #include <windows.h>
 
+#include "win32/window_dpi.hpp"
+
 namespace orvel::player::win32 {
 
-inline constexpr UINT kLayoutDpi = 96;
-
-// The DPI of the monitor the window is on where the system tells it per window, else the
-// screen's; 96 when neither answers.
-UINT windowDpi(HWND window);
+using orvel::win32::kLayoutDpi;
+using orvel::win32::windowDpi;
 
 inline int scaled(int pixelsAt96, UINT dpi) { return MulDiv(pixelsAt96, static_cast<int>(dpi), kLayoutDpi); }
 

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 
-#include "long_path.hpp"
 #include "system_ports.hpp"
 #include "win32/error_text.hpp"
+#include "win32/full_path.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
+
+using orvel::win32::kernelPath;
 
 using orvel::win32::narrow;
 using orvel::win32::UniqueFile;
@@ -30,7 +32,7 @@ UniqueFile createTempBeside(const std::wstring& target, std::wstring& name) {
         wchar_t tail[32];
         wsprintfW(tail, L"orv%04X.tmp", static_cast<unsigned>(seed >> 8) & 0xFFFF);
         name = folder + tail;
-        UniqueFile file(CreateFileW(kernelName(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        UniqueFile file(CreateFileW(kernelPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
@@ -45,7 +47,7 @@ std::optional<std::string> SystemFiles::readFile(const std::string& path, std::s
         readError_ = orvel::win32::errorText(GetLastError()) + ".";
         return std::nullopt;
     };
-    UniqueFile file(CreateFileW(kernelName(widen(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    UniqueFile file(CreateFileW(kernelPath(widen(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return failed();
     LARGE_INTEGER size{};
@@ -80,21 +82,21 @@ std::optional<std::string> SystemFiles::writeTempBeside(const std::string& targe
         ok = ok && FlushFileBuffers(file.get());
     }
     if (!ok) {
-        DeleteFileW(kernelName(temp).c_str());
+        DeleteFileW(kernelPath(temp).c_str());
         return std::nullopt;
     }
     return narrow(temp);
 }
 
 bool SystemFiles::replaceWith(const std::string& temp, const std::string& target) {
-    return MoveFileExW(kernelName(widen(temp)).c_str(), kernelName(widen(target)).c_str(),
+    return MoveFileExW(kernelPath(widen(temp)).c_str(), kernelPath(widen(target)).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
-void SystemFiles::remove(const std::string& path) { DeleteFileW(kernelName(widen(path)).c_str()); }
+void SystemFiles::remove(const std::string& path) { DeleteFileW(kernelPath(widen(path)).c_str()); }
 
 std::optional<std::vector<std::string>> SystemFiles::listFolder(const std::string& folder) {
-    std::wstring path = kernelName(widen(folder));
+    std::wstring path = kernelPath(widen(folder));
     if (path.empty()) return std::nullopt;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;

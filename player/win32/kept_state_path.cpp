@@ -6,7 +6,7 @@
 #include <shlobj.h>
 
 #include "kept_state.hpp"
-#include "long_path.hpp"
+#include "win32/full_path.hpp"
 #include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
@@ -18,7 +18,7 @@ std::optional<std::string> keptStatePath() {
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder)))
         return std::nullopt;
     std::wstring ours = std::wstring(folder) + L"\\orvel3";
-    if (!CreateDirectoryW(kernelName(ours).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!CreateDirectoryW(orvel::win32::kernelPath(ours).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return std::nullopt;
     return orvel::win32::narrow(ours + L"\\" + orvel::win32::widen(kKeptStateFileName));
 }

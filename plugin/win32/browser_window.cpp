@@ -12,6 +12,7 @@
 #include "core/script_error.hpp"
 #include "file_system_win.hpp"
 #include "module.hpp"
+#include "win32/window_dpi.hpp"
 #include "win32/error_text.hpp"
 #include "win32/list_box.hpp"
 
@@ -19,6 +20,7 @@ namespace orvel::plugin::win32 {
 namespace {
 
 using orvel::win32::ListBox;
+using orvel::win32::windowDpi;
 
 constexpr wchar_t kClassName[] = L"FinchFileListBrowser";
 
@@ -40,24 +42,6 @@ constexpr Place kPlaces[] = {
 constexpr int kDropDownHeight = 3000;  // the drive list's open part, below its 315
 
 int pixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
-
-// The DPI the window is drawn at: its own where the system knows per-window DPI, else the
-// screen's as this process sees it.
-UINT windowDpi(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    if (HMODULE user = ::GetModuleHandleW(L"user32.dll")) {
-        const auto getDpi =
-            reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(::GetProcAddress(user, "GetDpiForWindow")));
-        if (getDpi)
-            if (const UINT dpi = getDpi(hwnd)) return dpi;
-    }
-    UINT dpi = 0;
-    if (HDC dc = ::GetDC(hwnd)) {
-        dpi = static_cast<UINT>(::GetDeviceCaps(dc, LOGPIXELSY));
-        ::ReleaseDC(hwnd, dc);
-    }
-    return dpi ? dpi : 96;
-}
 
 std::wstring withoutTrailingSeparator(std::wstring path) {
     while (path.size() > 3 && path.back() == L'\\') path.pop_back();

@@ -44,8 +44,7 @@ std::wstring fullPath(const std::wstring& path) {
 std::wstring systemPath(const std::wstring& path) {
     if (startsWith(path, L"\\\\?\\")) return path;
     std::wstring full = fullPath(path);
-    // Folder names must leave room for an 8.3 file name, hence the margin.
-    if (full.size() < MAX_PATH - 12) return full;
+    if (full.size() < orvel::win32::kPlainPathLimit) return full;
     if (startsWith(full, L"\\\\.\\")) return full;
     if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
