@@ -12,15 +12,11 @@
 
 namespace orvel::win32 {
 
-namespace detail {
-inline void freeArgv(LPWSTR* argv) noexcept { ::LocalFree(argv); }
-}  // namespace detail
-
 // As argv: the program's own name first, then each argument, split and unquoted as the C
 // run-time does. Empty when the system cannot split it.
 inline std::vector<std::wstring> commandLine() {
     int count = 0;
-    const UniqueNullable<LPWSTR*, detail::freeArgv> argv(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    const UniqueLocal<LPWSTR*> argv(::CommandLineToArgvW(::GetCommandLineW(), &count));
     if (!argv) return {};
     return std::vector<std::wstring>(argv.get(), argv.get() + count);
 }

@@ -64,6 +64,7 @@ inline void deleteObject(HGDIOBJ h) noexcept { ::DeleteObject(h); }
 inline void deleteDc(HDC h) noexcept { ::DeleteDC(h); }
 inline void destroyIcon(HICON h) noexcept { ::DestroyIcon(h); }
 inline void globalFree(HGLOBAL h) noexcept { ::GlobalFree(h); }
+inline void localFree(void* p) noexcept { ::LocalFree(p); }
 // The lock is owned through the pointer GlobalLock gave, so a failed lock owns nothing.
 inline void globalUnlock(void* p) noexcept { ::GlobalUnlock(::GlobalHandle(p)); }
 // GetDC(nullptr): the screen's DC is released, not deleted.
@@ -87,5 +88,9 @@ using UniqueFind = UniqueHandle<detail::InvalidHandleValue<detail::findClose>>;
 // context, say): `using UniqueThing = UniqueNullable<Thing*, thing_free>;`.
 template <typename T, auto Close>
 using UniqueNullable = UniqueHandle<detail::NullInvalid<T, Close>>;
+
+// Memory the system allocated for the caller with LocalAlloc (FormatMessage's buffer, an argv).
+template <typename T>
+using UniqueLocal = UniqueHandle<detail::NullInvalid<T, detail::localFree>>;
 
 }  // namespace orvel::win32

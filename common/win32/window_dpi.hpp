@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "win32/unique_handle.hpp"
+#include "win32/gdi_scope.hpp"
 
 namespace orvel::win32 {
 
@@ -23,7 +23,7 @@ inline UINT windowDpi(HWND window) {
         if (const UINT dpi = getDpiForWindow(window)) return dpi;
     }
     UINT dpi = 0;
-    if (const UniqueScreenDc screen(GetDC(nullptr)); screen) dpi = static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
+    if (const WindowDc screen(nullptr); screen) dpi = static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
     return dpi ? dpi : kLayoutDpi;
 }
 

@@ -18,6 +18,7 @@
 #include "monkey.hpp"
 #include "remote_block.hpp"
 #include "win32/command_line.hpp"
+#include "win32/gdi_scope.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
@@ -296,12 +297,10 @@ std::vector<DWORD> pixelsOf(HDC from, int x, int y, int w, int h) {
     void* bits = nullptr;
     orvel::win32::UniqueGdiObject bitmap(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap) return {};
-    const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
+    const orvel::win32::SelectedObject selected(dc.get(), bitmap.get());
     BitBlt(dc.get(), 0, 0, w, h, from, x, y, SRCCOPY);
     GdiFlush();
-    std::vector<DWORD> out(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
-    SelectObject(dc.get(), old);
-    return out;
+    return std::vector<DWORD>(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
 }
 
 // Which of the system's icons an icon control shows, judged by its pixels on the screen (icon
@@ -321,7 +320,7 @@ std::string shownIcon(HWND control) {
     GetWindowRect(control, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return "none";
-    const orvel::win32::UniqueScreenDc screenDc(GetDC(nullptr));
+    const orvel::win32::WindowDc screenDc(nullptr);
     HDC screen = screenDc.get();
     std::string best = "other";
     for (int attempt = 0; attempt < 30 && best == "other"; ++attempt, Sleep(100)) {
@@ -331,14 +330,13 @@ std::string shownIcon(HWND control) {
         for (const auto& i : icons) {
             orvel::win32::UniqueDc dc(CreateCompatibleDC(screen));
             orvel::win32::UniqueGdiObject bitmap(CreateCompatibleBitmap(screen, w, h));
-            const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
+            const orvel::win32::SelectedObject selected(dc.get(), bitmap.get());
             orvel::win32::UniqueGdiObject background(
                 CreateSolidBrush(RGB(GetBValue(shown[0]), GetGValue(shown[0]), GetRValue(shown[0]))));
             RECT all{0, 0, w, h};
             FillRect(dc.get(), &all, static_cast<HBRUSH>(background.get()));
             DrawIconEx(dc.get(), 0, 0, LoadIconW(nullptr, MAKEINTRESOURCEW(i.id)), w, h, 0, nullptr, DI_NORMAL);
             const std::vector<DWORD> drawn = pixelsOf(dc.get(), 0, 0, w, h);
-            SelectObject(dc.get(), old);
             size_t differ = 0;
             for (size_t k = 0; k < shown.size() && k < drawn.size(); ++k)
                 differ += (shown[k] & 0xFFFFFF) != (drawn[k] & 0xFFFFFF);

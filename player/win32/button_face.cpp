@@ -1,6 +1,8 @@
 // Owner-drawn button faces in the skin's colours.
 #include "button_face.hpp"
 
+#include "win32/gdi_scope.hpp"
+
 namespace orvel::player::win32 {
 namespace {
 
@@ -19,10 +21,9 @@ void fill(HDC dc, const RECT& r, COLORREF c) {
 
 void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
     SetDCPenColor(dc, c);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DC_PEN));
+    const orvel::win32::SelectedObject pen(dc, GetStockObject(DC_PEN));
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
-    SelectObject(dc, old);
 }
 
 constexpr COLORREF kAccent = RGB(40, 200, 230);

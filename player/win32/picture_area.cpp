@@ -36,7 +36,7 @@ void PictureArea::attach(HWND window) {
     dc_.reset(CreateCompatibleDC(nullptr));
     bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     bits_ = static_cast<std::uint32_t*>(bits);
-    if (dc_ && bitmap_) oldBitmap_ = SelectObject(dc_.get(), bitmap_.get());
+    if (dc_ && bitmap_) selection_ = orvel::win32::SelectedObject(dc_.get(), bitmap_.get());
     if (bits_) std::fill(bits_, bits_ + kW * kH, 0u);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
@@ -81,7 +81,7 @@ LRESULT CALLBACK PictureArea::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCDESTROY:
         if (self) {
-            if (self->oldBitmap_) SelectObject(self->dc_.get(), self->oldBitmap_);
+            self->selection_.reset();
             self->window_ = nullptr;
         }
         SetWindowLongPtrW(w, GWLP_USERDATA, 0);

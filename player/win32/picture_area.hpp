@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "drawing.hpp"
+#include "win32/gdi_scope.hpp"
 #include "win32/unique_handle.hpp"
 
 namespace orvel::player::win32 {
@@ -27,8 +28,8 @@ private:
 
     HWND window_ = nullptr;
     orvel::win32::UniqueGdiObject bitmap_;
-    orvel::win32::UniqueDc dc_;  // destroyed first, so the bitmap is no longer selected
-    HGDIOBJ oldBitmap_ = nullptr;
+    orvel::win32::UniqueDc dc_;  // destroyed after the selection ends, before the bitmap
+    orvel::win32::SelectedObject selection_;
     std::uint32_t* bits_ = nullptr;
     std::uint32_t background_ = 0;
 };
