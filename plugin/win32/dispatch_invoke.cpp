@@ -91,12 +91,8 @@ HRESULT invokeFromTypeInfo(ITypeInfo* typeInfo, void* instance, DISPID member, W
 
     const UINT count = params->cArgs;
     std::vector<VARIANTARG> args(params->rgvarg, params->rgvarg + count);
-    std::vector<VARIANT> temps(count);
-    for (auto& t : temps) ::VariantInit(&t);
+    std::vector<Variant> temps(count);  // never resized: the converted arguments point into it
     std::vector<WriteBack> writeBacks;
-    auto clearTemps = [&] {
-        for (auto& t : temps) ::VariantClear(&t);
-    };
 
     for (UINT i = 0; i < count; ++i) {
         VARIANTARG& arg = params->rgvarg[i];
@@ -110,19 +106,18 @@ HRESULT invokeFromTypeInfo(ITypeInfo* typeInfo, void* instance, DISPID member, W
             // A by-reference parameter: a temporary of its type, handed over by address. A plain
             // value (as a put-ref of an object arrives) has no caller's variable to write back to.
             const VARTYPE target = type.lptdesc->vt;
-            hr = ::VariantChangeType(&temps[i], variantRef ? V_VARIANTREF(&arg) : &arg, 0, target);
+            hr = ::VariantChangeType(temps[i].get(), variantRef ? V_VARIANTREF(&arg) : &arg, 0, target);
             if (SUCCEEDED(hr)) {
                 V_VT(&args[i]) = static_cast<VARTYPE>(VT_BYREF | target);
-                V_BYREF(&args[i]) = &V_I4(&temps[i]);  // every member of the union starts here
-                if (variantRef) writeBacks.push_back({V_VARIANTREF(&arg), &temps[i]});
+                V_BYREF(&args[i]) = &V_I4(temps[i].get());  // every member of the union starts here
+                if (variantRef) writeBacks.push_back({V_VARIANTREF(&arg), temps[i].get()});
             }
         } else if (variantRef && type.vt != VT_PTR && type.vt != VT_VARIANT) {
             // A by-value parameter given a script variable: its current value.
-            hr = ::VariantCopyInd(&temps[i], &arg);
-            if (SUCCEEDED(hr)) args[i] = temps[i];
+            hr = ::VariantCopyInd(temps[i].get(), &arg);
+            if (SUCCEEDED(hr)) args[i] = *temps[i].get();
         }
         if (FAILED(hr)) {
-            clearTemps();
             if (argumentError) *argumentError = i;
             return DISP_E_TYPEMISMATCH;
         }
@@ -139,7 +134,6 @@ HRESULT invokeFromTypeInfo(ITypeInfo* typeInfo, void* instance, DISPID member, W
     } else if (hr == DISP_E_EXCEPTION) {
         fillFromErrorInfo(exception);
     }
-    clearTemps();
     return hr;
 }
 

@@ -10,9 +10,18 @@
 #include "pathfinch_object.hpp"
 #include "registration.hpp"
 #include "thread_callbacks.hpp"
+#include "win32/srw_lock.hpp"
 
 namespace orvel::plugin::win32 {
 namespace {
+
+using orvel::win32::SrwGuard;
+using orvel::win32::SrwMode;
+
+// An object's making (which borrows the type information before the object is counted) never
+// overlaps DllCanUnloadNow's release of what the idle library holds: COM asks each apartment's
+// thread as it ends, while other threads may be making objects.
+SRWLOCK g_makeOrRelease = SRWLOCK_INIT;
 
 class ClassFactory final : public IClassFactory {
 public:
@@ -34,6 +43,7 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
+        const SrwGuard making(g_makeOrRelease, SrwMode::Shared);
         return guarded([&] { return createPathfinch(riid, out); });
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
@@ -49,7 +59,7 @@ ClassFactory g_factory;
 
 using namespace orvel::plugin::win32;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         setModuleHandle(instance);
@@ -58,13 +68,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved)
         releaseThreadCallbacks();
         break;
     case DLL_PROCESS_DETACH:
-        // At process exit (reserved != null) the engine's objects and the system's type
-        // libraries may already be gone; on FreeLibrary they are still loaded below us.
-        threadCallbacksDetach(reserved == nullptr);
-        if (reserved == nullptr) {
-            unregisterBrowserClass();
-            releaseTypeInfo();
-        }
+        // Bookkeeping only: under the loader lock no call may reach another library (and at
+        // process exit the engine's objects may be gone). What is held went at DllCanUnloadNow.
+        threadCallbacksDetach();
         break;
     default:
         break;
@@ -79,7 +85,17 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
     return g_factory.QueryInterface(riid, out);
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return moduleIdle() ? S_OK : S_FALSE; }
+// S_OK lets COM unload the library next, so what it still holds goes here, outside the loader
+// lock: the calling thread's engine object, the window class and the type library (loaded again
+// should an object be made before the unload after all).
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+    const SrwGuard releasing(g_makeOrRelease);
+    if (!moduleIdle()) return S_FALSE;
+    releaseThreadCallbacks();
+    unregisterBrowserClass();
+    releaseTypeInfo();
+    return S_OK;
+}
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
     return guarded([] { return registerServer(true); });

@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <new>
+#include <utility>
+
+#include "com_owners.hpp"
 
 namespace orvel::plugin::win32 {
 namespace {
@@ -11,7 +14,7 @@ namespace {
 DWORD g_slot = TLS_OUT_OF_INDEXES;
 
 struct ThreadState {
-    IDispatch* object = nullptr;  // counted
+    ComPtr<IDispatch> object;
     MemberCache cache;
 };
 
@@ -28,7 +31,7 @@ void forget(MemberCache& cache, IDispatch* owner) {
 
 IDispatch* threadCallbacks() {
     const ThreadState* s = state();
-    return s ? s->object : nullptr;
+    return s ? s->object.get() : nullptr;
 }
 
 MemberCache* threadMemberCache() {
@@ -45,16 +48,13 @@ void setThreadCallbacks(IDispatch* object) {
         if (!s) throw std::bad_alloc();
         ::TlsSetValue(g_slot, s);
     }
-    IDispatch* old = s->object;
-    if (object) object->AddRef();
-    s->object = object;
+    // Released last, at the end of this call: the old object's Release may call back into us.
+    const ComPtr<IDispatch> old = std::exchange(s->object, ComPtr<IDispatch>(object));
     forget(s->cache, object);
     if (!object) {
         ::TlsSetValue(g_slot, nullptr);
         delete s;
     }
-    // Released last: the old object's Release may call back into us.
-    if (old) old->Release();
 }
 
 bool threadCallbacksAttach() {
@@ -64,9 +64,8 @@ bool threadCallbacksAttach() {
 
 void releaseThreadCallbacks() { setThreadCallbacks(nullptr); }
 
-void threadCallbacksDetach(bool unloading) {
+void threadCallbacksDetach() {
     if (g_slot == TLS_OUT_OF_INDEXES) return;
-    if (unloading) releaseThreadCallbacks();
     ::TlsFree(g_slot);
     g_slot = TLS_OUT_OF_INDEXES;
 }

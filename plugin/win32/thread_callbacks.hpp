@@ -35,10 +35,10 @@ MemberCache* threadMemberCache();
 // Takes a reference to `object` (may be null) and releases the one held before.
 void setThreadCallbacks(IDispatch* object);
 
-// DllMain's part: the slot is made at load, a thread's reference goes when the thread ends,
-// and the unloading thread's own when the library unloads.
+// The slot is made at load and freed at unload (DllMain); a thread's reference goes when the
+// thread ends, and the calling thread's when DllCanUnloadNow lets the library go.
 bool threadCallbacksAttach();
 void releaseThreadCallbacks();
-void threadCallbacksDetach(bool unloading);
+void threadCallbacksDetach();
 
 }  // namespace orvel::plugin::win32

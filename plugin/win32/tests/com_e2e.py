@@ -201,9 +201,9 @@ with Wine("plugin-com", display=False) as wine:
         ("lockserver 1", ["locked"], "the class factory is locked"),
         ("canunload", ["canunload S_FALSE"], "DllCanUnloadNow answers S_FALSE while the factory is locked"),
         ("lockserver 0", ["unlocked"], "the class factory is unlocked"),
-        # The callbacks reference outlives the object; it goes when COM unloads the library.
-        ("canunload", ["canunload S_OK", "engine object 6 freed"],
-         "DllCanUnloadNow answers S_OK after the release; the unload releases the thread's callbacks"),
+        # The callbacks reference outlives the object; it goes when the library may be unloaded.
+        ("canunload", ["engine object 6 freed", "canunload S_OK"],
+         "DllCanUnloadNow answers S_OK after the release, and releases the thread's callbacks first"),
     ]
     tail = rest[3 * len(table):]
     check.equal([a for a, _ in tail], [a for a, _, _ in tail_expected], "the session's last actions ran")
