@@ -8,9 +8,7 @@
 #define FINCHPLUG_VERSION_TEXT FINCHPLUG_INTERFACE_TEXT
 #define FINCHPLUG_DESCRIPTION "An Zorvak3 plugin."
 #define FINCHPLUG_COMPANY ORVEL_RELEASE_COMPANY
-/* The type library's version, as registration writes it (the IDL states it too). */
-#define FINCHPLUG_TYPELIB_MAJOR 1
-#define FINCHPLUG_TYPELIB_MINOR 0
+/* The type library's locale, as registration writes it (its version comes with the rest). */
 #define FINCHPLUG_TYPELIB_LCID 0x0409
 
 #endif

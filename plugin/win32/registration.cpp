@@ -34,8 +34,8 @@ constexpr wchar_t kAutomationMarshaller[] = L"{00020424-0000-0000-C000-000000000
 #define FINCH_SYSKIND L"win32"
 #endif
 
-// Below the classes root. "{clsid}", "{iid}", "{libid}", "{module}" and "{folder}" are filled
-// in when written.
+// Below the classes root. "{clsid}", "{iid}", "{libid}", "{module}", "{folder}" and "{version}"
+// (the type library's) are filled in when written.
 struct Entry {
     const wchar_t* key;
     const wchar_t* name;  // null: the key's default value
@@ -46,7 +46,7 @@ constexpr Entry kClassEntries[] = {
     {L"CLSID\\{clsid}\\InprocServer32", nullptr, L"{module}"},
     {L"CLSID\\{clsid}\\InprocServer32", L"ThreadingModel", L"Apartment"},
     {L"CLSID\\{clsid}\\ProgID", nullptr, kProgId},
-    {L"CLSID\\{clsid}\\VERSION", nullptr, L"1.0"},
+    {L"CLSID\\{clsid}\\VERSION", nullptr, L"{version}"},
     {L"CLSID\\{clsid}\\TypeLib", nullptr, L"{libid}"},
     {L"CLSID\\{clsid}\\Programmable", nullptr, nullptr},
     {kProgId, nullptr, kProgId},
@@ -54,15 +54,15 @@ constexpr Entry kClassEntries[] = {
 };
 // What the system's type library registration writes, for the per-user classes root.
 constexpr Entry kTypeLibEntries[] = {
-    {L"TypeLib\\{libid}\\1.0", nullptr, L"Pathfinch"},
-    {L"TypeLib\\{libid}\\1.0\\FLAGS", nullptr, L"0"},
-    {L"TypeLib\\{libid}\\1.0\\HELPDIR", nullptr, L"{folder}"},
-    {L"TypeLib\\{libid}\\1.0\\409\\" FINCH_SYSKIND, nullptr, L"{module}"},
+    {L"TypeLib\\{libid}\\{version}", nullptr, L"Pathfinch"},
+    {L"TypeLib\\{libid}\\{version}\\FLAGS", nullptr, L"0"},
+    {L"TypeLib\\{libid}\\{version}\\HELPDIR", nullptr, L"{folder}"},
+    {L"TypeLib\\{libid}\\{version}\\409\\" FINCH_SYSKIND, nullptr, L"{module}"},
     {L"Interface\\{iid}", nullptr, L"_clsPathfinch"},
     {L"Interface\\{iid}\\ProxyStubClsid", nullptr, kAutomationMarshaller},
     {L"Interface\\{iid}\\ProxyStubClsid32", nullptr, kAutomationMarshaller},
     {L"Interface\\{iid}\\TypeLib", nullptr, L"{libid}"},
-    {L"Interface\\{iid}\\TypeLib", L"Version", L"1.0"},
+    {L"Interface\\{iid}\\TypeLib", L"Version", L"{version}"},
 };
 
 std::wstring fill(std::wstring text) {
@@ -71,7 +71,7 @@ std::wstring fill(std::wstring text) {
     const std::pair<std::wstring, std::wstring> fields[] = {
         {L"{clsid}", guidText(CLSID_clsPathfinch)}, {L"{iid}", guidText(IID__clsPathfinch)},
         {L"{libid}", guidText(LIBID_Pathfinch)},    {L"{module}", std::move(module)},
-        {L"{folder}", std::move(folder)},
+        {L"{folder}", std::move(folder)}, {L"{version}", FINCHPLUG_TYPELIB_VERSION_TEXT},
     };
     for (const auto& [field, value] : fields)
         for (size_t at = text.find(field); at != std::wstring::npos; at = text.find(field, at + value.size()))
@@ -124,7 +124,7 @@ HRESULT removeClass(HKEY root) {
 }
 
 HRESULT removeTypeLibEntries(HKEY root) {
-    HRESULT result = removeTree(root, fill(L"TypeLib\\{libid}\\1.0"));
+    HRESULT result = removeTree(root, fill(L"TypeLib\\{libid}\\{version}"));
     ::RegDeleteKeyW(root, fill(L"TypeLib\\{libid}").c_str());  // only when no other version is left
     const HRESULT hr = removeTree(root, fill(L"Interface\\{iid}"));
     return SUCCEEDED(result) ? hr : result;
@@ -144,8 +144,8 @@ HRESULT registerTypeLib() {
 
 HRESULT unregisterTypeLib() {
     UniqueRegKey registered;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, fill(L"TypeLib\\{libid}\\1.0").c_str(), 0, KEY_READ, registered.receive()) !=
-        ERROR_SUCCESS)
+    const std::wstring key = fill(L"TypeLib\\{libid}\\{version}");
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, registered.receive()) != ERROR_SUCCESS)
         return S_OK;  // nothing to remove
     ComPtr<ITypeLib> library;
     HRESULT hr = loadOwnTypeLib(library);
