@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/commands.hpp"
+#include "fakes/command_splitter.hpp"
 
 using namespace orvel::plugin;
 
@@ -53,23 +54,19 @@ private:
     std::string root_;
 };
 
-// An engine with a minimal splitter for  name("literal", ...)  and no recording.
+// An engine with the test hosts' splitter and no recording.
 class LeanEngine : public HostCallbacks {
 public:
     std::vector<std::pair<std::string, std::string>> variables;
-    std::string CBGetCommandName(const std::string& line) override { return line.substr(0, line.find('(')); }
-    std::string CBGetBrackets(const std::string& line) override {
-        const auto open = line.find('(');
-        return line.substr(open + 1, line.rfind(')') - open - 1);
-    }
+    std::string CBGetCommandName(const std::string& line) override { return testing::commandNameOf(line); }
+    std::string CBGetBrackets(const std::string& line) override { return testing::bracketsOf(line); }
     std::int32_t CBCountBracketElements(const std::string& b) override {
-        return b.empty() ? 0 : 1 + static_cast<std::int32_t>(std::count(b.begin(), b.end(), ','));
+        return static_cast<std::int32_t>(testing::elementsOf(b).size());
     }
     std::string CBGetBracketElement(const std::string& b, std::int32_t n) override {
-        std::size_t start = 0;
-        for (std::int32_t i = 1; i < n; ++i) start = b.find(',', start) + 1;
-        while (b[start] == ' ') ++start;
-        return b.substr(start, b.find(',', start) - start);
+        const std::vector<std::string> all = testing::elementsOf(b);
+        if (n < 1 || n > static_cast<std::int32_t>(all.size())) return {};
+        return all[static_cast<std::size_t>(n - 1)];
     }
     std::int32_t CBGetElementType(const std::string& e) override { return e.front() == '"' ? 1 : 0; }
     double CBGetNumElementValue(const std::string& e) override { return std::strtod(e.c_str(), nullptr); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids.h"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
@@ -17,9 +18,10 @@ namespace {
 
 using orvel::win32::widen;
 
-// The player's controls (player/win32/layout.hpp); 103 closes the program and is left out.
-constexpr int kButtons[] = {100, 101, 102, 104, 105, 106, 107, 108, 109};
-constexpr int kOpen = 101, kStop = 102, kSave = 108, kList = 110, kPos = 111;
+// The player's buttons; the close button (IDC_COMMAND3) ends the program and is left out.
+constexpr int kButtons[] = {IDC_PLAY,     IDC_COMMAND1, IDC_COMMAND2, IDC_COMMAND4, IDC_COMMAND5,
+                            IDC_COMMAND6, IDC_COMMAND7, IDC_COMMAND8, IDC_CHECK1};
+constexpr int kOpen = IDC_COMMAND1, kStop = IDC_COMMAND2, kSave = IDC_COMMAND8, kList = IDC_PLAYLIST, kPos = IDC_POS;
 
 struct DialogSearch {
     DWORD pid;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids.h"
 #include "monkey.hpp"
 #include "remote_block.hpp"
 #include "win32/command_line.hpp"
@@ -666,7 +667,7 @@ const Command kCommands[] = {
      Needs::Window,
      [](const Options& o, const Found& f) -> int {
          if (o.rest.empty()) return kUsage;
-         PostMessageW(f.w, WM_APP + 1, 1, std::atoi(o.rest[0].c_str()));
+         PostMessageW(f.w, ORVEL_TRAY_MESSAGE, 1, std::atoi(o.rest[0].c_str()));
          HWND menu = nullptr;
          const DWORD start = GetTickCount();
          while (!menu && GetTickCount() - start < o.timeoutMs) {

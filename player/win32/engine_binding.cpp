@@ -28,11 +28,6 @@ enum Fn {
     kCount
 };
 
-// The wide play export: ZVAudierePlay's contract with a UTF-16 path the library opens itself.
-using PlayWideFn = int32_t(DRALVEX_CALL*)(int32_t handle, const wchar_t* path, int32_t reserved1, int32_t reserved2);
-// Milliseconds into the current track; newer libraries only.
-using PositionMsFn = int32_t(DRALVEX_CALL*)(int32_t handle);
-
 struct Export {
     const char* name;
     const char* decorated;
@@ -50,8 +45,8 @@ constexpr Export kExports[kCount] = {
     {"ZVAudiereSetPosition", "_ZVAudiereSetPosition@8"},      // ZVAudiereSetPositionFn
     {"ZVAudiereKill", "_ZVAudiereKill@0"},                    // ZVAudiereKillFn
     {"ZVAudiereGetLevel", "_ZVAudiereGetLevel@4"},            // ZVAudiereGetLevelFn
-    {"ZVAudierePlayW", "_ZVAudierePlayW@16"},                 // PlayWideFn
-    {"ZVAudiereGetPositionMs", "_ZVAudiereGetPositionMs@4"},  // PositionMsFn
+    {"ZVAudierePlayW", "_ZVAudierePlayW@16"},                 // ZVAudierePlayWFn
+    {"ZVAudiereGetPositionMs", "_ZVAudiereGetPositionMs@4"},  // ZVAudiereGetPositionMsFn
     {"ZVAudiereQueueW", "_ZVAudiereQueueW@8"},                // ZVAudiereQueueWFn
     {"ZVAudiereSetNotify", "_ZVAudiereSetNotify@12"},         // ZVAudiereSetNotifyFn
 };
@@ -119,7 +114,7 @@ std::optional<std::int32_t> DralvexEngine::createHandle() {
 
 std::optional<bool> DralvexEngine::play(std::int32_t handle, const std::string& path, std::int32_t a, std::int32_t b) {
     const std::wstring wide = orvel::win32::widen(path);
-    if (const auto w = bound<PlayWideFn>(kPlayW)) return w(handle, wide.c_str(), a, b) != 0;
+    if (const auto w = bound<ZVAudierePlayWFn>(kPlayW)) return w(handle, wide.c_str(), a, b) != 0;
     const auto f = bound<ZVAudierePlayFn>(kPlay);
     if (!f) return std::nullopt;
     return f(handle, ansiName(wide).c_str(), a, b) != 0;
@@ -165,7 +160,7 @@ std::optional<std::int32_t> DralvexEngine::getLevel(std::int32_t handle) {
 }
 
 std::optional<std::int32_t> DralvexEngine::getPositionMs(std::int32_t handle) {
-    const auto f = bound<PositionMsFn>(kGetPositionMs);
+    const auto f = bound<ZVAudiereGetPositionMsFn>(kGetPositionMs);
     if (!f) return std::nullopt;
     return f(handle);
 }

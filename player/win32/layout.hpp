@@ -1,26 +1,27 @@
 // The window's layout: every control with its place and size in twips, its tooltip and picture.
 #pragma once
 
+#include "control_ids.h"
 #include "resource.h"
 
 namespace orvel::player::win32 {
 
 enum ControlId : int {
-    kPlay = 100,
-    kCommand1 = 101,  // Open
-    kCommand2 = 102,  // Stop
-    kCommand3 = 103,  // close
-    kCommand4 = 104,  // Back
-    kCommand5 = 105,  // Pause
-    kCommand6 = 106,  // Forward
-    kCommand7 = 107,  // New playlist
-    kCommand8 = 108,  // Save playlist
-    kCheck1 = 109,    // Randomize playlist
-    kPlaylist = 110,
-    kPos = 111,
-    kPlaytime = 112,
-    kAnalyser = 113,
-    kOut = 114,
+    kPlay = IDC_PLAY,
+    kCommand1 = IDC_COMMAND1,  // Open
+    kCommand2 = IDC_COMMAND2,  // Stop
+    kCommand3 = IDC_COMMAND3,  // close
+    kCommand4 = IDC_COMMAND4,  // Back
+    kCommand5 = IDC_COMMAND5,  // Pause
+    kCommand6 = IDC_COMMAND6,  // Forward
+    kCommand7 = IDC_COMMAND7,  // New playlist
+    kCommand8 = IDC_COMMAND8,  // Save playlist
+    kCheck1 = IDC_CHECK1,      // Randomize playlist
+    kPlaylist = IDC_PLAYLIST,
+    kPos = IDC_POS,
+    kPlaytime = IDC_PLAYTIME,
+    kAnalyser = IDC_ANALYSER,
+    kOut = IDC_OUT,
 };
 
 enum class Kind { PictureButton, CheckButton, CloseButton, ListBox, ScrollBar, Label, PictureArea };

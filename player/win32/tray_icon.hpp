@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "control_ids.h"
+
 namespace orvel::player::win32 {
 
 class TrayIcon {
 public:
     // What the icon posts to its window; lParam carries the mouse message.
-    static constexpr UINT kCallbackMessage = WM_APP + 1;
+    static constexpr UINT kCallbackMessage = ORVEL_TRAY_MESSAGE;
     enum Command : int { kPlay = 300, kPause, kStop, kPrevious, kNext, kExit };
 
     TrayIcon() = default;

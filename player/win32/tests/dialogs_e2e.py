@@ -7,13 +7,13 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import Player, start_player, wait_until
+from player_harness import IDC, Player, start_player, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import make_demo  # noqa: E402
 
 check = Check()
-OPEN, SAVE = 101, 108
+OPEN, SAVE = IDC["IDC_COMMAND1"], IDC["IDC_COMMAND8"]
 DIALOG = "Select Filename"
 
 

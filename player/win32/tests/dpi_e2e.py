@@ -8,7 +8,7 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, Player, parse_children, start_player
+from player_harness import CAPTION, IDC, Player, parse_children, start_player
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import write_module  # noqa: E402
@@ -42,9 +42,9 @@ with Wine("player-dpi") as wine:
             w, h = map(int, fields["client"].split(","))
             check.equal((w, h), (scaled(289, dpi), scaled(191, dpi)), f"{dpi} dpi: the window scales")
             children = parse_children(wine.driver("children", "--caption", CAPTION).stdout)
-            check.equal(children.get(113, {}).get("rect"), (scaled(8, dpi), scaled(8, dpi), scaled(80, dpi),
+            check.equal(children.get(IDC["IDC_ANALYSER"], {}).get("rect"), (scaled(8, dpi), scaled(8, dpi), scaled(80, dpi),
                                                             scaled(30, dpi)), f"{dpi} dpi: the meter area scales")
-            check.equal(children.get(100, {}).get("rect")[2:], (scaled(17, dpi), scaled(17, dpi)),
+            check.equal(children.get(IDC["IDC_PLAY"], {}).get("rect")[2:], (scaled(17, dpi), scaled(17, dpi)),
                         f"{dpi} dpi: a button scales")
             time.sleep(2.0)  # the module plays: the meters draw
             ox, oy = p.origin()
@@ -58,7 +58,7 @@ with Wine("player-dpi") as wine:
             # The meters fill their scaled areas: their right halves are lit too.
             half = p.lit(f"meters-{dpi}", scaled(10 + 40, dpi), scaled(10, dpi), scaled(36, dpi), scaled(26, dpi))
             check.that(half > 0.02, f"{dpi} dpi: the bars fill the meter's right half too (lit {half:.3f})")
-            p.press(103)
+            p.press(IDC["IDC_COMMAND3"])
             check.equal(p.wait_exit(20), 0, f"{dpi} dpi: closed")
     finally:
         wine.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", 96, "REG_DWORD")

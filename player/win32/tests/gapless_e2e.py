@@ -8,12 +8,12 @@ import time
 from realtime_sink import realtime_sink_or_skip
 from wine_harness import Check, Wine
 
-from player_harness import Player, start_player
+from player_harness import IDC, Player, start_player
 import tone_analysis
 from tone_list import SECONDS, THROUGH, change_kind, describe, make_list, play_through
 
 check = Check()
-OPEN = 101
+OPEN = IDC["IDC_COMMAND1"]
 DIALOG = "Select Filename"
 # Bounds that hold whatever the machine's load, yet catch a track cut short or never heard.
 MOST = 0.8

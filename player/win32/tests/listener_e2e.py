@@ -11,14 +11,14 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, Player, start_player, wait_until
+from player_harness import CAPTION, IDC, Player, start_player, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import write_mp3, write_wav  # noqa: E402
 
 check = Check()
-PLAY, STOP = 100, 102
-TIME = 112
+PLAY, STOP = IDC["IDC_PLAY"], IDC["IDC_COMMAND2"]
+TIME = IDC["IDC_PLAYTIME"]
 LOUD = 0.02
 APPCOMMAND_MEDIA_PLAY_PAUSE = 14
 WM_RBUTTONUP = 0x205
@@ -58,7 +58,7 @@ with Wine("player-listener") as wine:
     # two files differ in loudness, so the sink tells which one plays. The command line's file is
     # a row too: New playlist empties the list first.
     check.equal(p.rows()[1], ["long.wav"], "the command line's file is in the list")
-    p.press(107)
+    p.press(IDC["IDC_COMMAND7"])
     check.that(wait_until(lambda: p.rows()[1] == [], 3), "New playlist empties it")
     wine.driver("drop", "--caption", CAPTION, wine.winpath(quiet), wine.winpath(long_wav))
     check.that(wait_until(lambda: p.rows()[1] == ["quiet.wav", "long.wav"], 5),
@@ -122,7 +122,7 @@ with Wine("player-listener") as wine:
     check.that(wait_until(lambda: p.rows()[0] == 1, 40), "at the end of the first WAV row 1 plays by itself")
     mark = wine.sink_size()
     check.that(p.sound_after(mark, 2.0) > LOUD, "with sound after")
-    p.press(103)
+    p.press(IDC["IDC_COMMAND3"])
     check.equal(p.wait_exit(20), 0, "the close button ends it")
 
     # One playable file between two broken ones: it plays, then the list stops after one pass.

@@ -8,7 +8,7 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import Player, start_player, wait_until
+from player_harness import IDC, Player, start_player, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import make_demo  # noqa: E402
@@ -51,6 +51,6 @@ with Wine("player-no-engine") as wine:
     p = Player(wine, check, start_player(wine, check, wine.winpath(spaced), exe=alone / "orvel3.exe", cwd=alone))
     check.that(p.sound_after(mark, 2.5) > 0.02, "orvel3.exe FILE plays the file, spaces and all")
     check.equal(p.rows(), (0, [spaced.name]), "and adds it to the list as its selected row")
-    p.press(103)
+    p.press(IDC["IDC_COMMAND3"])
     check.equal(p.wait_exit(20), 0, "the close button ends it")
 check.done()

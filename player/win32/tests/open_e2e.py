@@ -9,13 +9,13 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, Player, start_player, wait_until
+from player_harness import CAPTION, IDC, Player, start_player, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import write_mp3, write_wav  # noqa: E402
 
 check = Check()
-OPEN = 101
+OPEN = IDC["IDC_COMMAND1"]
 DIALOG = "Select Filename"
 LB_GETCOUNT = 0x018B
 LOUD = 0.02

@@ -9,13 +9,14 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import Player, start_player, wait_until
+from player_harness import IDC, Player, start_player, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import make_demo  # noqa: E402
 
 check = Check()
-PLAY, PAUSE, STOP, BACK, FORWARD, CLOSE = 100, 105, 102, 104, 106, 103
+PLAY, PAUSE, STOP = IDC["IDC_PLAY"], IDC["IDC_COMMAND5"], IDC["IDC_COMMAND2"]
+BACK, FORWARD, CLOSE = IDC["IDC_COMMAND4"], IDC["IDC_COMMAND6"], IDC["IDC_COMMAND3"]
 LOUD = 0.02  # silence in the sink is exactly 0
 
 with Wine("player-playback") as wine:

@@ -1,6 +1,7 @@
 """Shared steps of the player's Wine tests: start orvel3.exe, read its controls."""
 from __future__ import annotations
 
+import re
 import subprocess
 import time
 from pathlib import Path
@@ -8,6 +9,15 @@ from pathlib import Path
 from wine_harness import Check, Wine
 
 CAPTION = "Zorvak MP3"
+
+
+def control_ids() -> dict[str, int]:
+    """The player's control identifiers as its window code reads them (player/res/control_ids.h)."""
+    header = Path(__file__).resolve().parents[2] / "res" / "control_ids.h"
+    return {m[1]: int(m[2]) for m in re.finditer(r"^#define (IDC_\w+) (\d+)", header.read_text(), re.M)}
+
+
+IDC = control_ids()
 
 
 def player_output(wine: Wine) -> Path:

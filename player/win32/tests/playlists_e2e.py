@@ -11,13 +11,13 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import Player, start_player, wait_until
+from player_harness import IDC, Player, start_player, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import write_module, write_mp3, write_wav  # noqa: E402
 
 check = Check()
-TIME = 112
+TIME = IDC["IDC_PLAYTIME"]
 LOUD = 0.02
 
 

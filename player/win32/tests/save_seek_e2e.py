@@ -13,10 +13,10 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import Player, start_player, wait_until
+from player_harness import IDC, Player, start_player, wait_until
 
 check = Check()
-SAVE, TIME = 108, 112
+SAVE, TIME = IDC["IDC_COMMAND8"], IDC["IDC_PLAYTIME"]
 DIALOG = "Select Filename"
 BOM = b"\xef\xbb\xbf"
 RATE = 44100

@@ -5,27 +5,27 @@ import time
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, start_player, parse_children
+from player_harness import CAPTION, IDC, start_player, parse_children
 
 check = Check()
 
 # id: (class, left, top, width, height in pixels at 15 twips a pixel, tooltip)
 LAYOUT = {
-    110: ("ListBox", 8, 120, 273, 60, None),          # playlist
-    109: ("Button", 264, 104, 17, 17, "Randomize playlist"),  # Check1
-    108: ("Button", 248, 104, 17, 17, "Save playlist"),  # Command8
-    107: ("Button", 232, 104, 17, 17, "New playlist"),  # Command7
-    106: ("Button", 88, 80, 17, 17, "Forward"),       # Command6
-    104: ("Button", 72, 80, 17, 17, "Back"),          # Command4
-    111: ("ScrollBar", 16, 64, 257, 9, None),         # pos
-    102: ("Button", 48, 80, 17, 17, "Stop"),          # Command2
-    105: ("Button", 32, 80, 17, 17, "Pause"),         # Command5
-    100: ("Button", 16, 80, 17, 17, "Play"),          # play
-    103: ("Button", 280, 0, 9, 9, None),              # Command3, the close button
-    113: ("OrvelPicture", 8, 8, 80, 30, None),        # analyser, sized at start-up
-    114: ("OrvelPicture", 104, 8, 80, 30, None),      # out, sized at start-up
-    101: ("Button", 112, 80, 33, 17, "Open"),         # Command1
-    112: ("Static", 200, 24, 49, 17, None),           # playtime
+    IDC["IDC_PLAYLIST"]: ("ListBox", 8, 120, 273, 60, None),  # playlist
+    IDC["IDC_CHECK1"]: ("Button", 264, 104, 17, 17, "Randomize playlist"),  # Check1
+    IDC["IDC_COMMAND8"]: ("Button", 248, 104, 17, 17, "Save playlist"),  # Command8
+    IDC["IDC_COMMAND7"]: ("Button", 232, 104, 17, 17, "New playlist"),  # Command7
+    IDC["IDC_COMMAND6"]: ("Button", 88, 80, 17, 17, "Forward"),  # Command6
+    IDC["IDC_COMMAND4"]: ("Button", 72, 80, 17, 17, "Back"),  # Command4
+    IDC["IDC_POS"]: ("ScrollBar", 16, 64, 257, 9, None),  # pos
+    IDC["IDC_COMMAND2"]: ("Button", 48, 80, 17, 17, "Stop"),  # Command2
+    IDC["IDC_COMMAND5"]: ("Button", 32, 80, 17, 17, "Pause"),  # Command5
+    IDC["IDC_PLAY"]: ("Button", 16, 80, 17, 17, "Play"),  # play
+    IDC["IDC_COMMAND3"]: ("Button", 280, 0, 9, 9, None),  # Command3, the close button
+    IDC["IDC_ANALYSER"]: ("OrvelPicture", 8, 8, 80, 30, None),  # analyser, sized at start-up
+    IDC["IDC_OUT"]: ("OrvelPicture", 104, 8, 80, 30, None),  # out, sized at start-up
+    IDC["IDC_COMMAND1"]: ("Button", 112, 80, 33, 17, "Open"),  # Command1
+    IDC["IDC_PLAYTIME"]: ("Static", 200, 24, 49, 17, None),  # playtime
 }
 
 with Wine("player-window") as wine:
@@ -56,8 +56,8 @@ with Wine("player-window") as wine:
         c = children.get(cid)
         check.equal(c and (c["class"].lower(), c["rect"]), (cls.lower(), (left, top, width, height)),
                     f"control {cid} class and rectangle")
-    check.equal(children.get(112, {}).get("text"), "00:00:00", "the time display starts at 00:00:00")
-    for cid in (113, 114):
+    check.equal(children.get(IDC["IDC_PLAYTIME"], {}).get("text"), "00:00:00", "the time display starts at 00:00:00")
+    for cid in (IDC["IDC_ANALYSER"], IDC["IDC_OUT"]):
         r = wine.driver("rect", "--caption", CAPTION, "--id", str(cid))
         check.that("client=76,26 " in r.stdout, f"picture area {cid} draws on 76 x 26 pixels inside its border: {r.stdout.strip()}")
 
@@ -86,10 +86,10 @@ with Wine("player-window") as wine:
         return r.stdout.strip()
 
     up = edge_of_check1()
-    wine.driver("click", "--caption", CAPTION, "--id", "109")
+    wine.driver("click", "--caption", CAPTION, "--id", str(IDC["IDC_CHECK1"]))
     time.sleep(0.5)
     down = edge_of_check1()
-    wine.driver("click", "--caption", CAPTION, "--id", "109")
+    wine.driver("click", "--caption", CAPTION, "--id", str(IDC["IDC_CHECK1"]))
     time.sleep(0.5)
     check.that(up != down and edge_of_check1() == up, f"Check1 stays down while set ({up} -> {down} -> back)")
 

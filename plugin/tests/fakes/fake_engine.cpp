@@ -4,16 +4,10 @@
 #include <cstdlib>
 
 #include "core/script_error.hpp"
+#include "fakes/command_splitter.hpp"
 
 namespace orvel::plugin::testing {
 namespace {
-
-std::string trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
 
 bool isQuoted(const std::string& element) {
     return element.size() >= 2 && element.front() == '"' && element.back() == '"';
@@ -21,23 +15,7 @@ bool isQuoted(const std::string& element) {
 
 }  // namespace
 
-std::vector<std::string> splitElements(const std::string& brackets) {
-    std::vector<std::string> out;
-    if (trim(brackets).empty()) return out;
-    std::string current;
-    bool quoted = false;
-    for (char c : brackets) {
-        if (c == '"') quoted = !quoted;
-        if (c == ',' && !quoted) {
-            out.push_back(trim(current));
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    out.push_back(trim(current));
-    return out;
-}
+std::vector<std::string> splitElements(const std::string& brackets) { return elementsOf(brackets); }
 
 void FakeEngine::failOn(const std::string& member, int nth) { failing_[member].insert(nth); }
 
@@ -59,15 +37,12 @@ void FakeEngine::record(const std::string& member, const std::vector<std::string
 
 std::string FakeEngine::CBGetCommandName(const std::string& commandLine) {
     record("CBGetCommandName", {commandLine});
-    return trim(commandLine.substr(0, commandLine.find('(')));
+    return commandNameOf(commandLine);
 }
 
 std::string FakeEngine::CBGetBrackets(const std::string& commandLine) {
     record("CBGetBrackets", {commandLine});
-    const auto open = commandLine.find('(');
-    const auto close = commandLine.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) return {};
-    return commandLine.substr(open + 1, close - open - 1);
+    return bracketsOf(commandLine);
 }
 
 std::int32_t FakeEngine::CBCountBracketElements(const std::string& brackets) {

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "com_owners.hpp"
+#include "fakes/command_splitter.hpp"
 
 namespace orvel::plugin::testing {
 namespace {
@@ -18,38 +19,10 @@ constexpr const wchar_t* kMembers[] = {L"CBGetCommandName",        L"CBGetBracke
                                        L"CBGetBracketElement",     L"CBGetElementType", L"CBGetNumElementValue",
                                        L"CBGetStringElementValue", L"CBDebugMessage",   L"CBSetString"};
 
-std::wstring trim(const std::wstring& s) {
-    const size_t a = s.find_first_not_of(L" \t");
-    if (a == std::wstring::npos) return {};
-    return s.substr(a, s.find_last_not_of(L" \t") - a + 1);
-}
-
 // The engine's splitter: name(elements), elements split at commas outside double quotes.
-std::wstring commandName(const std::wstring& line) { return trim(line.substr(0, line.find(L'('))); }
-
-std::wstring brackets(const std::wstring& line) {
-    const size_t open = line.find(L'('), close = line.rfind(L')');
-    if (open == std::wstring::npos || close == std::wstring::npos || close < open) return {};
-    return line.substr(open + 1, close - open - 1);
-}
-
-std::vector<std::wstring> elements(const std::wstring& inside) {
-    std::vector<std::wstring> out;
-    if (trim(inside).empty()) return out;
-    std::wstring cur;
-    bool quoted = false;
-    for (wchar_t c : inside) {
-        if (c == L'"') quoted = !quoted;
-        if (c == L',' && !quoted) {
-            out.push_back(trim(cur));
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    out.push_back(trim(cur));
-    return out;
-}
+std::wstring commandName(const std::wstring& line) { return commandNameOf(line); }
+std::wstring brackets(const std::wstring& line) { return bracketsOf(line); }
+std::vector<std::wstring> elements(const std::wstring& inside) { return elementsOf(inside); }
 
 HRESULT fail(EXCEPINFO* ex, HRESULT code, const std::wstring& text) {
     if (ex) {
