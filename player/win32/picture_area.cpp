@@ -38,7 +38,7 @@ void PictureArea::attach(HWND window) {
     bits_ = static_cast<std::uint32_t*>(bits);
     if (dc_ && bitmap_) selection_ = orvel::win32::SelectedObject(dc_.get(), bitmap_.get());
     if (bits_) std::fill(bits_, bits_ + kW * kH, 0u);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    bind(window, *this);
 }
 
 void PictureArea::show(const PixelBuffer& buffer) {
@@ -64,32 +64,36 @@ void PictureArea::paint(HDC dc, const RECT& client) const {
     else StretchBlt(dc, 0, 0, client.right, client.bottom, dc_.get(), 0, 0, kW, kH, SRCCOPY);
 }
 
-LRESULT CALLBACK PictureArea::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<PictureArea*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-    switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;  // painted whole in WM_PAINT
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        RECT client{};
-        GetClientRect(w, &client);
-        if (self) self->paint(dc, client);
-        else FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        EndPaint(w, &ps);
+// Before attach (or after the window's end) the area is black.
+void PictureArea::paintWindow(HWND w, const PictureArea* self) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    RECT client{};
+    GetClientRect(w, &client);
+    if (self) self->paint(dc, client);
+    else FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EndPaint(w, &ps);
+}
+
+LRESULT PictureArea::windowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT) {
+        paintWindow(window_, this);
         return 0;
     }
-    case WM_NCDESTROY:
-        if (self) {
-            self->selection_.reset();
-            self->window_ = nullptr;
-        }
-        SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-        break;
-    default:
-        break;
+    return msg == WM_ERASEBKGND ? 1 : DefWindowProcW(window_, msg, wp, lp);  // painted whole in WM_PAINT
+}
+
+LRESULT PictureArea::unboundMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT) {
+        paintWindow(w, nullptr);
+        return 0;
     }
-    return DefWindowProcW(w, msg, wp, lp);
+    return msg == WM_ERASEBKGND ? 1 : DefWindowProcW(w, msg, wp, lp);
+}
+
+void PictureArea::unbound() {
+    selection_.reset();
+    window_ = nullptr;
 }
 
 }  // namespace orvel::player::win32

@@ -9,10 +9,11 @@
 #include "drawing.hpp"
 #include "win32/gdi_scope.hpp"
 #include "win32/unique_handle.hpp"
+#include "win32/window.hpp"
 
 namespace orvel::player::win32 {
 
-class PictureArea {
+class PictureArea : orvel::win32::Window<PictureArea> {
 public:
     static bool registerClass(HINSTANCE instance);
     static constexpr const wchar_t* kClassName = L"OrvelPicture";
@@ -23,7 +24,11 @@ public:
     void show(const PixelBuffer& buffer);
 
 private:
-    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+    friend Window;
+    LRESULT windowMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void unbound();
+    static LRESULT unboundMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+    static void paintWindow(HWND w, const PictureArea* self);
     void paint(HDC dc, const RECT& client) const;
 
     HWND window_ = nullptr;

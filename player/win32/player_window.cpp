@@ -588,21 +588,10 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-LRESULT CALLBACK PlayerWindow::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* created = reinterpret_cast<PlayerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        created->window_ = w;
-        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    }
-    auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(w, msg, wp, lp);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        return DefWindowProcW(w, msg, wp, lp);
-    }
-    const LRESULT result = self->handle(msg, wp, lp);
-    self->finishIfEnding();
+// Reached through the shared window procedure (win32/window.hpp).
+LRESULT PlayerWindow::windowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const LRESULT result = handle(msg, wp, lp);
+    finishIfEnding();
     return result;
 }
 

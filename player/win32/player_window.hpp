@@ -15,10 +15,11 @@
 #include "system_ports.hpp"
 #include "tray_icon.hpp"
 #include "win32/unique_handle.hpp"
+#include "win32/window.hpp"
 
 namespace orvel::player::win32 {
 
-class PlayerWindow final : public WindowPort {
+class PlayerWindow final : public WindowPort, orvel::win32::Window<PlayerWindow> {
 public:
     explicit PlayerWindow(HINSTANCE instance);
     PlayerWindow(const PlayerWindow&) = delete;
@@ -46,7 +47,10 @@ public:
     enum class Media { PlayPause, Play, Pause, Stop, Next, Previous };
 
 private:
-    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+    friend Window;
+    void bound(HWND w) { window_ = w; }
+    void unbound() { window_ = nullptr; }
+    LRESULT windowMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
 
     bool createControls();

@@ -15,6 +15,7 @@
 #include "win32/window_dpi.hpp"
 #include "win32/error_text.hpp"
 #include "win32/list_box.hpp"
+#include "win32/window.hpp"
 
 namespace orvel::plugin::win32 {
 namespace {
@@ -48,8 +49,10 @@ std::wstring withoutTrailingSeparator(std::wstring path) {
     return path;
 }
 
-class BrowserWindow {
+class BrowserWindow : orvel::win32::Window<BrowserWindow> {
 public:
+    static WNDPROC windowProcedure() { return proc; }
+
     static constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     static constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
@@ -105,25 +108,15 @@ public:
         return outcome;
     }
 
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* self = static_cast<BrowserWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            self->hwnd_ = hwnd;
-            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        }
-        auto* self = reinterpret_cast<BrowserWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
-        if (message == WM_NCDESTROY) {
-            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            self->hwnd_ = nullptr;
-            self->running_ = false;
-            return ::DefWindowProcW(hwnd, message, wParam, lParam);
-        }
-        return self->handle(message, wParam, lParam);
+private:
+    friend Window;
+    void bound(HWND hwnd) { hwnd_ = hwnd; }
+    void unbound() {
+        hwnd_ = nullptr;
+        running_ = false;
     }
 
-private:
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT windowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
         case WM_CREATE:
             return onCreate() ? 0 : -1;
@@ -316,7 +309,7 @@ public:
     WindowClass() {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = BrowserWindow::procedure;
+        wc.lpfnWndProc = BrowserWindow::windowProcedure();
         wc.hInstance = moduleHandle();
         wc.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         wc.hIcon = ::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
