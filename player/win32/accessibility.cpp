@@ -14,6 +14,40 @@
 namespace orvel::player::win32 {
 namespace {
 
+// The accessibility and automation libraries are bound at the first question a screen reader
+// asks, not at start-up: loading them costs a start a good part of what the window itself does,
+// and most runs never ask. Never freed: the objects handed out live in them.
+struct AccessLibraries {
+    decltype(&::CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
+    decltype(&::LresultFromObject) lresultFromObject = nullptr;
+    decltype(&::SysAllocStringLen) sysAllocStringLen = nullptr;
+    decltype(&::VariantClear) variantClear = nullptr;
+    decltype(&::CoInitializeEx) coInitializeEx = nullptr;
+    decltype(&::CoUninitialize) coUninitialize = nullptr;
+    bool complete() const { return createStdAccessibleObject && lresultFromObject && sysAllocStringLen && variantClear; }
+};
+
+template <typename F>
+void bindFrom(HMODULE module, const char* name, F& f) {
+    if (module) f = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const AccessLibraries& accessLibraries() {
+    static const AccessLibraries bound = [] {
+        AccessLibraries a;
+        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll"), oleaut = LoadLibraryW(L"oleaut32.dll"),
+                      ole = LoadLibraryW(L"ole32.dll");
+        bindFrom(ole, "CoInitializeEx", a.coInitializeEx);
+        bindFrom(ole, "CoUninitialize", a.coUninitialize);
+        bindFrom(oleacc, "CreateStdAccessibleObject", a.createStdAccessibleObject);
+        bindFrom(oleacc, "LresultFromObject", a.lresultFromObject);
+        bindFrom(oleaut, "SysAllocStringLen", a.sysAllocStringLen);
+        bindFrom(oleaut, "VariantClear", a.variantClear);
+        return a;
+    }();
+    return bound;
+}
+
 void releaseAccessible(IAccessible* p) noexcept { p->Release(); }
 using AccessiblePtr = orvel::win32::UniqueNullable<IAccessible*, releaseAccessible>;
 
@@ -107,7 +141,7 @@ public:
         AccessibleFacts f;
         if (FAILED(hr) || !state || !isSelf(child) || !facts(f)) return hr;
         if (state->vt != VT_I4) {
-            VariantClear(state);
+            accessLibraries().variantClear(state);
             state->vt = VT_I4;
             state->lVal = 0;
         }
@@ -168,7 +202,7 @@ private:
         return S_OK;
     }
     static HRESULT text(const std::wstring& s, BSTR* out) {
-        *out = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+        *out = accessLibraries().sysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -179,6 +213,15 @@ private:
 
 }  // namespace
 
+ComApartment::~ComApartment() {
+    if (SUCCEEDED(entered_) && accessLibraries().coUninitialize) accessLibraries().coUninitialize();
+}
+
+void ComApartment::enter() {
+    if (SUCCEEDED(entered_) || !accessLibraries().coInitializeEx) return;
+    entered_ = accessLibraries().coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+}
+
 UINT describeMessage() {
     static const UINT message = RegisterWindowMessageW(L"OrvelDescribeControl");
     return message;
@@ -186,8 +229,11 @@ UINT describeMessage() {
 
 LRESULT answerGetObject(HWND control, WPARAM wp, LPARAM lp) {
     if (static_cast<LONG>(lp) != OBJID_CLIENT) return 0;
+    const AccessLibraries& libraries = accessLibraries();
+    if (!libraries.complete()) return 0;
     IAccessible* raw = nullptr;
-    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&raw))) ||
+    if (FAILED(libraries.createStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                                   reinterpret_cast<void**>(&raw))) ||
         !raw)
         return 0;
     auto* object = new (std::nothrow) Described(control, AccessiblePtr(raw));
@@ -195,7 +241,7 @@ LRESULT answerGetObject(HWND control, WPARAM wp, LPARAM lp) {
         raw->Release();
         return 0;
     }
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wp, static_cast<IAccessible*>(object));
+    const LRESULT result = libraries.lresultFromObject(__uuidof(IAccessible), wp, static_cast<IAccessible*>(object));
     object->Release();  // the result holds its own reference
     return result < 0 ? 0 : result;
 }

@@ -30,12 +30,8 @@ public:
     ComApartment() = default;
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
-    ~ComApartment() {
-        if (SUCCEEDED(entered_)) CoUninitialize();
-    }
-    void enter() {
-        if (FAILED(entered_)) entered_ = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    }
+    ~ComApartment();
+    void enter();
 
 private:
     HRESULT entered_ = E_FAIL;

@@ -55,7 +55,6 @@ bool framedOnBody(Kind kind) { return kind == Kind::ListBox || kind == Kind::Scr
 }  // namespace
 
 void PlayerWindow::prepareAccess() {
-    com_.enter();
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         // Owner drawing ignores the text; readers take it as the name. The time display's text
         // is its time already.
@@ -72,6 +71,8 @@ LRESULT CALLBACK PlayerWindow::controlProc(HWND w, UINT msg, WPARAM wp, LPARAM l
         self->invalidateFocusFrame(w);
         break;
     case WM_GETOBJECT: {
+        // COM is entered at the first question a reader asks, not at start-up.
+        self->com_.enter();
         AccessibleFacts facts;
         if (self->describe(w, facts))
             if (const LRESULT answer = answerGetObject(w, wp, lp)) return answer;
