@@ -62,40 +62,19 @@ char32_t fold(char32_t c) {
     return c;
 }
 
-// The sequence at s[i] decoded into `c`; its length in bytes, 0 when it is not well formed.
-std::size_t decode(std::string_view s, std::size_t i, char32_t& c) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t length = b < 0x80                 ? 1
-                               : b >= 0xC2 && b < 0xE0  ? 2
-                               : b >= 0xE0 && b < 0xF0  ? 3
-                               : b >= 0xF0 && b <= 0xF4 ? 4
-                                                        : 0;
-    if (length == 0 || i + length > s.size()) return 0;
-    c = length == 1 ? b : b & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) return 0;
-        c = c << 6 | (t & 0x3F);
-    }
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
-    return length;
-}
-
 }  // namespace
 
 std::string foldCase(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = decode(utf8, i, c);
-        if (length == 0) {
-            out += utf8[i++];
+        const orvel::text::Utf8Char c = orvel::text::decodeUtf8(utf8.substr(i));
+        if (!c.valid) {
+            out += utf8[i++];  // kept byte for byte: a broken name still finds itself
             continue;
         }
-        orvel::text::appendUtf8(out, fold(c));
-        i += length;
+        orvel::text::appendUtf8(out, fold(c.value));
+        i += c.length;
     }
     return out;
 }
