@@ -34,6 +34,8 @@ public:
     }
     // The device is closed while paused: there is nothing to move, and the resume keeps its place.
     void seekPaused(int) override {}
+    std::int64_t placeMs() override { return mediaLength(mci_, kAlias) > 0 ? mediaPosition(mci_, kAlias) : pausedAt_; }
+    void holdAt(std::int32_t ms, int) override { pausedAt_ = ms; }
 
     // Its end comes as a notice.
     Progress tick() override { return reading(); }
@@ -87,6 +89,7 @@ public:
     // The library has no pause of its own: the place is kept here and the handle silenced.
     void pause() override {
         resumeAt_ = engine_.getPosition(handle_).value_or(resumeAt_);
+        pausedMs_ = elapsedMs().value_or(pausedMs_);
         engine_.stop(handle_);
     }
     bool resume() override {
@@ -100,6 +103,11 @@ public:
         return true;
     }
     void seekPaused(int percent) override { resumeAt_ = percent; }
+    std::int64_t placeMs() override { return sounds() ? elapsedMs().value_or(0) : pausedMs_; }
+    void holdAt(std::int32_t ms, int percent) override {
+        pausedMs_ = ms;
+        resumeAt_ = percent;
+    }
 
     // The clock moves only while the handle sounds; a library that cannot tell the time is
     // counted here, a second a tick. A library that posts no notice ends as it falls silent.
@@ -123,6 +131,7 @@ private:
     EnginePort& engine_;
     std::int32_t handle_;
     std::int32_t resumeAt_ = 0;  // 0..100
+    std::int64_t pausedMs_ = 0;
     std::int32_t seconds_ = 0;
 };
 

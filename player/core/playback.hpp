@@ -39,6 +39,12 @@ public:
     virtual bool seek(int percent) = 0;
     // While paused: where the resume goes on from.
     virtual void seekPaused(int percent) = 0;
+    // Where the file stands, in milliseconds: what is heard, or the place a pause keeps; 0 when
+    // neither is known.
+    virtual std::int64_t placeMs() = 0;
+    // Not started, yet paused at that place (as the player was left): a resume goes on from there.
+    // MCI goes by the milliseconds, the engine by the percentage.
+    virtual void holdAt(std::int32_t ms, int percent) = 0;
 
     // What the tick shows: the bar's value and the time of what is heard (std::nullopt leaves
     // each as it is), and whether the file fell silent by itself where the back-end tells no one.

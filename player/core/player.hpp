@@ -4,6 +4,7 @@
 
 #include "dialogs.hpp"
 #include "drawing.hpp"
+#include "kept_state.hpp"
 #include "m3u.hpp"
 #include "playback.hpp"
 #include "ports.hpp"
@@ -165,6 +166,20 @@ public:
     bool saveWinampPlaylist(const std::string& path);
     void showLevel(std::int32_t level);
 
+    // Coming back (coming_back.cpp). With a path set, every way out (the close button, unload)
+    // first keeps the state there; an empty path keeps nothing.
+    void setKeptStatePath(std::string path) { keptPath_ = std::move(path); }
+    // The list, its current row paused at its place, shuffle and the window's place as they stand.
+    KeptState keptState();
+    // Writes keptState() to the path; false when there is none or it could not be written.
+    bool keepState();
+    // A start without a file: the kept state back, if the path holds one this player wrote; a
+    // missing, foreign or damaged file leaves the player as it is (the next keepState replaces it).
+    bool restoreKeptState();
+    // The list replaced by the kept one, its current row selected and paused at its place: Play
+    // goes on from there. Files that are gone stay rows.
+    void restore(const KeptState& kept);
+
 private:
     void setSeekBar(std::int64_t value);
     void seekChanged();
@@ -215,6 +230,12 @@ private:
     // writing the shorter list over it.
     std::string shortenedSource_;
     std::size_t shortenedBy_ = 0;
+    std::string keptPath_;
+    // Where a restored current file was left, for the engine's playback made once the library is
+    // ready (the handle is not known before).
+    bool held_ = false;
+    std::int32_t heldMs_ = 0;
+    int heldPercent_ = 0;
 };
 
 }  // namespace orvel::player

@@ -34,6 +34,7 @@ const std::string& Player::currentFile() const { return playback_ ? playback_->f
 void Player::setCurrent(const std::string& file) {
     playback_ = playbackFor(file, ports_, state.engineHandle);
     playState_ = PlayState::Stopped;
+    held_ = false;
 }
 
 Playback& Player::current() {

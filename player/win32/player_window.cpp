@@ -11,6 +11,7 @@
 
 #include "button_face.hpp"
 #include "dpi.hpp"
+#include "kept_state_path.hpp"
 #include "win32/list_box.hpp"
 #include "win32/wide.hpp"
 
@@ -64,7 +65,7 @@ RECT PlayerWindow::pixels(int left, int top, int width, int height) const {
                 y + static_cast<int>(std::lround(height / tppY_))};
 }
 
-bool PlayerWindow::create(int showCommand, bool deferEngine) {
+bool PlayerWindow::create(int showCommand, bool deferEngine, bool comeBack) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
 
@@ -101,6 +102,8 @@ bool PlayerWindow::create(int showCommand, bool deferEngine) {
     if (!createControls()) return false;
 
     runEvent([&] { player_.loadWindow(); });
+    if (const auto kept = keptStatePath()) player_.setKeptStatePath(*kept);
+    if (comeBack) runEvent([&] { player_.restoreKeptState(); });
     // Readying the engine library is the slow part of start-up: without a file to play it waits
     // until the window has been painted, or until the first event that may need it.
     if (deferEngine) enginePending_ = true;

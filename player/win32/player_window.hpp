@@ -24,8 +24,9 @@ public:
     PlayerWindow& operator=(const PlayerWindow&) = delete;
 
     // Creates the window and its controls, runs start-up, and shows it centred. With
-    // `deferEngine` the engine library is readied just after the first paint.
-    bool create(int showCommand, bool deferEngine = false);
+    // `deferEngine` the engine library is readied just after the first paint. With `comeBack`
+    // the state kept at the last end is brought back before the window shows.
+    bool create(int showCommand, bool deferEngine = false, bool comeBack = false);
     // `orvel3.exe file`: an m3u file is loaded and its first entry played, any other file played.
     void openFromCommandLine(const std::string& file);
     // Key preview: called for every key press meant for the window or one of its controls,
@@ -40,6 +41,8 @@ public:
     std::optional<std::intptr_t> getParent() override;
     bool setParent(std::intptr_t parent) override;
     void endProgram() override { ending_ = true; }
+    std::optional<std::pair<int, int>> windowPlace() override;
+    void placeWindow(int x, int y) override;
 
     // What the media keys, the hot keys and the tray menu ask for.
     enum class Media { PlayPause, Play, Pause, Stop, Next, Previous };
