@@ -662,6 +662,31 @@ const Command kCommands[] = {
          }
          return kDone;
      }},
+    {"contextmenu",
+     "  contextmenu X Y [KEY...]  post the target's parent a right-click menu request at X,Y of the\n"
+     "                       target, then keys to the menu it opens\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.size() < 2) return kUsage;
+         POINT at{std::atoi(o.rest[0].c_str()), std::atoi(o.rest[1].c_str())};
+         ClientToScreen(f.w, &at);
+         HWND parent = GetParent(f.w) ? GetParent(f.w) : f.w;
+         PostMessageW(parent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.w), MAKELPARAM(at.x, at.y));
+         HWND menu = nullptr;
+         const DWORD start = GetTickCount();
+         while (!menu && GetTickCount() - start < o.timeoutMs) {
+             EnumWindows(findMenu, reinterpret_cast<LPARAM>(&menu));
+             if (!menu) Sleep(50);
+         }
+         if (!menu) return kNotFound;
+         std::puts("menu");
+         for (size_t i = 2; i < o.rest.size(); ++i) {
+             PostMessageW(menu, WM_KEYDOWN, static_cast<WPARAM>(virtualKey(o.rest[i])), 1);
+             PostMessageW(menu, WM_KEYUP, static_cast<WPARAM>(virtualKey(o.rest[i])), 1 | (3u << 30));
+             Sleep(100);
+         }
+         return kDone;
+     }},
     {"run", "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n", Needs::Nothing,
      [](const Options& o, const Found&) -> int { return runProgram(o); }},
     {"monkey",

@@ -8,9 +8,7 @@ namespace orvel::player {
 KeptState Player::keptState() {
     KeptState kept;
     const std::size_t n = state.playlistPaths.size();
-    kept.entries.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        kept.entries.push_back({state.playlistPaths[i], i < entryInfo_.size() ? entryInfo_[i] : std::string(), "", "", -1});
+    kept.entries = list_.entries();
     // The current file's row; the selected one where nothing was current or its row is gone.
     const int selected = controls.selectedRow;
     int row = selected;
@@ -54,25 +52,17 @@ bool Player::restoreKeptState() {
 }
 
 void Player::restore(const KeptState& kept) {
-    clearRows();
+    std::vector<ListEntry> entries = kept.entries;
+    if (entries.size() > kMaxPlaylistEntries) entries.resize(kMaxPlaylistEntries);
+    const std::size_t n = entries.size();
+    replaceList(std::move(entries));
     shortenedSource_.clear();
-    const std::size_t n = std::min(kept.entries.size(), kMaxPlaylistEntries);
-    controls.rows.reserve(n);
-    state.playlistPaths.reserve(n);
-    entryInfo_.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ListEntry& e = kept.entries[i];
-        controls.rows.push_back(rowText(e));
-        state.playlistPaths.push_back(e.path);
-        entryInfo_.push_back(e.info);
-    }
-    if (n > 0) raise(kRowsAdded);
     randomSwitch(kept.shuffle);
     if (kept.haveWindow) ports_.window.placeWindow(kept.windowX, kept.windowY);
     const int row = kept.currentRow;
     if (row < 0 || static_cast<std::size_t>(row) >= n) return;
     selectRow(row);
-    setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
+    setCurrentRow(row);
     if (kept.positionMs <= 0 && kept.positionPercent <= 0) return;
     held_ = true;
     heldMs_ = kept.positionMs;

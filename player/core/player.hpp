@@ -5,6 +5,7 @@
 #include "dialogs.hpp"
 #include "drawing.hpp"
 #include "kept_state.hpp"
+#include "list_edit.hpp"
 #include "m3u.hpp"
 #include "playback.hpp"
 #include "ports.hpp"
@@ -75,6 +76,8 @@ enum Change : unsigned {
     // What should follow the current track has changed: the shell calls queueNext soon, after the
     // notices already on their way (see queueNext).
     kQueueNext = 1u << 7,
+    // Rows kept their places but some show other text now (Player::takeChangedRows names them).
+    kRowsChanged = 1u << 8,
 };
 
 // How an MCI notice ended the command that asked for it.
@@ -166,6 +169,26 @@ public:
     bool saveWinampPlaylist(const std::string& path);
     void showLevel(std::int32_t level);
 
+    // Titles (titles.cpp). The entries whose tags are still to be read, in list order, since the
+    // last call; `forget` is set when the list was replaced since, so earlier asks name no entry.
+    struct TagAsk {
+        ListEdit::Id id;
+        std::string path;
+    };
+    std::vector<TagAsk> takeTagAsks(bool& forget);
+    // What was read of an entry's file; an entry gone since is no matter. Raises kRowsChanged
+    // when its row now shows other text.
+    void tagsRead(ListEdit::Id id, std::string title, std::string artist, std::int32_t lengthMs);
+    // The rows raised with kRowsChanged since the last call, each once.
+    std::vector<int> takeChangedRows();
+    // The list shows file names instead of titles; every row changes.
+    void showFileNames(bool names);
+    bool showsFileNames() const { return fileNames_; }
+    // What plays, as its row shows it; the file name where its row has gone; empty when nothing
+    // is current.
+    std::string nowPlaying() const;
+    const ListEdit& list() const { return list_; }
+
     // Coming back (coming_back.cpp). With a path set, every way out (the close button, unload)
     // first keeps the state there; an empty path keeps nothing.
     void setKeptStatePath(std::string path) { keptPath_ = std::move(path); }
@@ -203,7 +226,11 @@ private:
     bool soundsNow();
     void playPath(const std::string& path);
     void clearRows();
-    bool addEntry(std::string path, std::string row, std::string info = {});
+    bool addEntry(std::string path, std::string info = {});
+    // The list replaced by `entries` (at most kMaxPlaylistEntries of them), nothing selected.
+    void replaceList(std::vector<ListEntry> entries);
+    // Makes the row's file current as setCurrent does, and its entry the one that plays.
+    void setCurrentRow(int row);
     std::string absolute(const std::string& path);
     // The playlist file's text in UTF-8, a view into `bytes` or `converted`; std::nullopt (and
     // the user told why) when it cannot be read.
@@ -225,7 +252,13 @@ private:
     // What the engine holds to follow the current track, as it was handed over; empty: nothing.
     std::string queuedFile_;
     int queuedRow_ = -1;
-    std::vector<std::string> entryInfo_;  // each entry's "#EXTINF" line, beside `playlistPaths`
+    // The entries behind the rows, each with its identity: `controls.rows` and
+    // `state.playlistPaths` follow it row for row.
+    ListEdit list_;
+    bool fileNames_ = false;
+    std::vector<int> changedRows_;
+    std::vector<TagAsk> tagAsks_;
+    bool tagsForget_ = false;
     // The playlist file the list came from without all of its entries: Save asks before
     // writing the shorter list over it.
     std::string shortenedSource_;

@@ -102,7 +102,7 @@ void Player::play() {
     const int row = controls.selectedRow;
     if (row >= 0 && static_cast<std::size_t>(row) < state.playlistPaths.size() &&
         state.playlistPaths[static_cast<std::size_t>(row)] != currentFile())
-        setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
+        setCurrentRow(row);
     playCurrent();
 }
 
@@ -200,8 +200,10 @@ void Player::engineNotice(EngineNotice notice) {
     const int row = queuedRow_;
     dropQueue();
     if (row >= 0 && static_cast<std::size_t>(row) < state.playlistPaths.size() &&
-        state.playlistPaths[static_cast<std::size_t>(row)] == file)
+        state.playlistPaths[static_cast<std::size_t>(row)] == file) {
         selectRow(row);
+        list_.setPlaying(row);
+    }
     playback_ = enginePlayback(file, ports_.engine, state.engineHandle);
     playState_ = PlayState::Playing;
     if (messageTicks_ == 0) setTimeText(kInitialTime);

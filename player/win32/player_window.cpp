@@ -100,6 +100,7 @@ bool PlayerWindow::create(int showCommand, bool deferEngine, bool comeBack) {
     client_ = SIZE{client.right, client.bottom};
     composeBackBuffer();
     if (!createControls()) return false;
+    attachListTip();
 
     runEvent([&] { player_.loadWindow(); });
     if (const auto kept = keptStatePath()) player_.setKeptStatePath(*kept);
@@ -243,6 +244,7 @@ void PlayerWindow::loadEnginePending() {
     if (!enginePending_) return;
     enginePending_ = false;
     player_.loadEngine();
+    askTags();
 }
 
 void PlayerWindow::finishIfEnding() {
@@ -291,6 +293,7 @@ void PlayerWindow::sync(bool checkFeeder) {
         SendMessageW(list.window(), WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list.window(), nullptr, TRUE);
     }
+    if (changes & kRowsChanged) updateChangedRows((changes & kRowsReset) != 0);
     if (changes & kSelection) list.select(k.selectedRow);
     if (changes & kSeekBar) SetScrollPos(controls_[indexOf(kPos)], SB_CTL, k.seekValue, TRUE);
     if (changes & kTimeText) {
@@ -307,6 +310,7 @@ void PlayerWindow::sync(bool checkFeeder) {
     if ((changes & kQueueNext) && !queuePosted_ && window_)
         queuePosted_ = PostMessageW(window_, kQueueNextMessage, 0, 0) != FALSE;
     syncTray();
+    askTags();
 }
 
 void PlayerWindow::updateFeeder() {
@@ -506,6 +510,15 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (static_cast<std::int32_t>(wp) == player_.state.engineHandle && (lp == 1 || lp == 2))
             runEvent([&] { player_.engineNotice(static_cast<EngineNotice>(lp)); });
         return 0;
+    case kTagsMessage:
+        onTagsWaiting();
+        return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wp) != listWindow()) return DefWindowProcW(window_, msg, wp, lp);
+        onListContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return 0;
+    case WM_NOTIFY:
+        return onListTipText(*reinterpret_cast<NMHDR*>(lp)) ? TRUE : DefWindowProcW(window_, msg, wp, lp);
     case kQueueNextMessage:
         queuePosted_ = false;
         runEvent([&] { player_.queueNext(); });

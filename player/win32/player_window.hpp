@@ -6,12 +6,14 @@
 #include <shellapi.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "layout.hpp"
 #include "picture_area.hpp"
 #include "player.hpp"
 #include "system_ports.hpp"
+#include "tag_reader.hpp"
 #include "tray_icon.hpp"
 #include "win32/unique_handle.hpp"
 
@@ -82,6 +84,21 @@ private:
     void bringToFront();
     void syncTray();
 
+    // The list's rows, titles, tooltip and menu (playlist_view.cpp).
+    HWND listWindow() const;
+    void updateChangedRows(bool reset);
+    void showSelection();
+    void selectShown(int row);
+    void askTags();
+    void onTagsWaiting();
+    static LRESULT CALLBACK listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+    void attachListTip();
+    bool onListTipText(NMHDR& header);
+    void onListContextMenu(POINT screen);
+    void openContainingFolder();
+    // The tag reader's answers are waiting (posted by its thread).
+    static constexpr UINT kTagsMessage = WM_APP + 4;
+
     // Runs one core event, then draws what it changed and ends the program if it asked to.
     template <typename Event>
     void runEvent(Event&& event, bool checkFeeder = true) {
@@ -128,8 +145,11 @@ private:
     SIZE client_{};
 
     TrayIcon tray_;
-    std::string trayFile_;  // the file the tray's tooltip names
+    std::string trayFile_;  // what the tray's tooltip shows
     std::array<bool, 4> hotKeys_{};
+    std::unique_ptr<TagReader> tags_;  // made when the first entries want their tags read
+    int tipRow_ = -1;                  // the row the list's tooltip names
+    std::wstring tipText_;             // the tooltip's text while it shows
 };
 
 }  // namespace orvel::player::win32

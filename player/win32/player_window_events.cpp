@@ -170,11 +170,12 @@ void PlayerWindow::placeWindow(int x, int y) {
     topTwips_ = y * tppY_;
 }
 
+// What plays, as its row shows it: the title once its tags are read.
 void PlayerWindow::syncTray() {
-    if (player_.currentFile() == trayFile_) return;
-    trayFile_ = player_.currentFile();
-    const std::string name = pathFileName(trayFile_);
-    tray_.setTip(name.empty() ? std::wstring(L"Zorvak MP3") : orvel::win32::widen(name));
+    const std::string shown = player_.nowPlaying();
+    if (shown == trayFile_) return;
+    trayFile_ = shown;
+    tray_.setTip(shown.empty() ? std::wstring(L"Zorvak MP3") : orvel::win32::widen(shown));
 }
 
 }  // namespace orvel::player::win32
