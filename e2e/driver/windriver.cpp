@@ -536,7 +536,16 @@ const Command kCommands[] = {
     {"items", "  items                print a list box's selected row and its rows\n", Needs::Window,
      [](const Options&, const Found& f) -> int {
          const auto count = static_cast<int>(SendMessageA(f.w, LB_GETCOUNT, 0, 0));
-         std::printf("selected=%d count=%d\n", static_cast<int>(SendMessageA(f.w, LB_GETCURSEL, 0, 0)), count);
+         // A list that takes several rows answers LB_GETCURSEL with whatever its keyboard last left:
+         // its selected row is the one with the caret where that is chosen, else the first chosen.
+         int selected = static_cast<int>(SendMessageA(f.w, LB_GETCURSEL, 0, 0));
+         if (GetWindowLongW(f.w, GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) {
+             const int caret = static_cast<int>(SendMessageA(f.w, LB_GETCARETINDEX, 0, 0));
+             int first = -1;
+             if (SendMessageA(f.w, LB_GETSELITEMS, 1, reinterpret_cast<LPARAM>(&first)) != 1) first = -1;
+             selected = caret >= 0 && SendMessageA(f.w, LB_GETSEL, static_cast<WPARAM>(caret), 0) > 0 ? caret : first;
+         }
+         std::printf("selected=%d count=%d\n", selected, count);
          for (int i = 0; i < count; ++i) {
              // The wide form: Wine hands the narrow one across processes cut after one character.
              const auto n = SendMessageW(f.w, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
@@ -660,6 +669,49 @@ const Command kCommands[] = {
              PostMessageW(menu, WM_KEYUP, static_cast<WPARAM>(virtualKey(o.rest[i])), 1 | (3u << 30));
              Sleep(100);
          }
+         return kDone;
+     }},
+    {"chord",
+     "  chord MOD KEY...     post key down/up of each key while MOD (ctrl, shift) is held in the\n"
+     "                       target thread's key state, as a real press of both would have it\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.size() < 2) return kUsage;
+         const int mod = o.rest[0] == "ctrl" ? VK_CONTROL : o.rest[0] == "shift" ? VK_SHIFT : 0;
+         if (!mod) return kUsage;
+         const DWORD target = GetWindowThreadProcessId(f.w, nullptr);
+         // Attached, the two threads share one key state: what is set here the target reads.
+         if (!AttachThreadInput(GetCurrentThreadId(), target, TRUE)) return kNotFound;
+         BYTE keys[256] = {};
+         GetKeyboardState(keys);
+         keys[mod] = 0x80;
+         SetKeyboardState(keys);
+         for (size_t i = 1; i < o.rest.size(); ++i) {
+             const auto vk = static_cast<WPARAM>(virtualKey(o.rest[i]));
+             PostMessageW(f.w, WM_KEYDOWN, vk, 1);
+             PostMessageW(f.w, WM_KEYUP, vk, 1 | (3u << 30));
+             Sleep(300);  // taken while the key state still holds
+         }
+         keys[mod] = 0;
+         SetKeyboardState(keys);
+         AttachThreadInput(GetCurrentThreadId(), target, FALSE);
+         return kDone;
+     }},
+    {"drag",
+     "  drag X1 Y1 X2 Y2     post a press at X1,Y1 of the target, moves to X2,Y2 and the release there\n",
+     Needs::Window,
+     [](const Options& o, const Found& f) -> int {
+         if (o.rest.size() < 4) return kUsage;
+         int v[4];
+         for (int i = 0; i < 4; ++i) v[i] = std::atoi(o.rest[static_cast<size_t>(i)].c_str());
+         PostMessageW(f.w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(v[0], v[1]));
+         for (int step = 1; step <= 4; ++step) {
+             Sleep(50);
+             PostMessageW(f.w, WM_MOUSEMOVE, MK_LBUTTON,
+                          MAKELPARAM(v[0] + (v[2] - v[0]) * step / 4, v[1] + (v[3] - v[1]) * step / 4));
+         }
+         Sleep(50);
+         PostMessageW(f.w, WM_LBUTTONUP, 0, MAKELPARAM(v[2], v[3]));
          return kDone;
      }},
     {"contextmenu",

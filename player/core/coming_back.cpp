@@ -70,7 +70,7 @@ void Player::restore(const KeptState& kept) {
     playback_->holdAt(heldMs_, heldPercent_);
     playState_ = PlayState::Paused;
     setSeekBar(heldPercent_);
-    setTimeText(formatPlayTime(heldMs_));
+    setTimeText(timeText(heldMs_));
 }
 
 }  // namespace orvel::player

@@ -40,12 +40,20 @@ public:
     // Its end comes as a notice.
     Progress tick() override { return reading(); }
     std::optional<std::int64_t> elapsedMs() override { return reading().elapsedMs; }
+    std::optional<std::int64_t> lengthMs() override {
+        const std::int32_t length = mediaLength(mci_, kAlias);
+        if (length <= 0) return std::nullopt;
+        return length;
+    }
     bool sounds() override { return mediaLength(mci_, kAlias) > 0 && mediaIsPlaying(mci_, kAlias); }
     // A notice of a device closed since is not this file's end, nor one of a file that plays
     // on well before its end. Some drivers sign their notice with device 0, and some still
     // answer "playing" when they report the end.
     bool endIsMine(std::uint32_t device) override {
         if (device != device_ && device != 0) return false;
+        // Only the MPEG driver signs its end with device 0; the WAV and MIDI drivers sign theirs. An
+        // unsigned notice while one of those has just opened (not yet "playing") is an MP3's before it.
+        if (device == 0 && device_ != 0 && !signsAnonymously()) return false;
         if (!mediaIsPlaying(mci_, kAlias)) return true;
         const std::int32_t length = mediaLength(mci_, kAlias);
         return mediaPosition(mci_, kAlias) >= length - std::min(kEndSlackMs, length / 2);
@@ -60,6 +68,11 @@ private:
         const double value = std::floor(100.0 * position / length);
         if (!(value >= 0.0 && value <= 100.0)) return {};
         return {static_cast<std::int64_t>(value), position, false};
+    }
+    bool signsAnonymously() const {
+        std::string ext = pathExtension(file());
+        for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        return ext == "MP3";
     }
     bool opened(bool started) {
         device_ = started ? mci_.deviceId(kAlias) : 0;

@@ -55,6 +55,8 @@ public:
     virtual Progress tick() = 0;
     // The time display's text after a seek; std::nullopt leaves it as it is.
     virtual std::optional<std::int64_t> elapsedMs() = 0;
+    // The file's length as the back-end tells it; std::nullopt where it cannot.
+    virtual std::optional<std::int64_t> lengthMs() { return std::nullopt; }
     virtual bool sounds() = 0;
     // Whether an end notice from the back-end is this file's: the device is the one this file
     // opened (MCI), the handle has fallen silent.

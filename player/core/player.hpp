@@ -188,6 +188,27 @@ public:
     // is current.
     std::string nowPlaying() const;
     const ListEdit& list() const { return list_; }
+    // The row of what plays or is paused; -1 when nothing does or its row has gone.
+    int playingRow() const;
+
+    // Editing (editing.cpp). The rows chosen in a list that takes several; `focus` is the row the
+    // keys and Play act on (the selected row), -1 for the first chosen.
+    void selectRows(std::vector<int> rows, int focus);
+    // Each answers false, and changes nothing, when there is nothing to do. What plays goes on
+    // through every edit; a removed one advances to the entry that followed it.
+    bool removeSelected();
+    bool moveSelected(int step);     // -1 up, +1 down, the chosen rows as a block
+    bool moveSelectedTo(int place);  // before the row at `place` as the list stands (size: the end)
+    bool undo();                     // the last removal, move or New playlist
+    // Delete, Ctrl+Up, Ctrl+Down and Ctrl+Z; false, nothing done, for any other key.
+    bool editKey(int keyCode, bool ctrl);
+
+    // A click on the time display: it switches between the time played and the time left.
+    void timeClick();
+    bool showsRemaining() const { return remaining_; }
+    // The notification area's tip: what plays, or the file that could not be played while the
+    // time display says so.
+    std::string trayText() const;
 
     // Coming back (coming_back.cpp). With a path set, every way out (the close button, unload)
     // first keeps the state there; an empty path keeps nothing.
@@ -222,6 +243,10 @@ private:
     void playStepping(int row, int home);
     void cannotPlay();
     void showElapsed();
+    // The time display's text for a place in the current file: elapsed, or what is left.
+    std::string timeText(std::int64_t elapsedMs);
+    void endMessage();
+    void clearMeters();
     void setTimeText(const std::string& text);
     bool soundsNow();
     void playPath(const std::string& path);
@@ -229,6 +254,8 @@ private:
     bool addEntry(std::string path, std::string info = {});
     // The list replaced by `entries` (at most kMaxPlaylistEntries of them), nothing selected.
     void replaceList(std::vector<ListEntry> entries);
+    // The rows, paths and selection made again from the list after an edit.
+    void mirrorList();
     // Makes the row's file current as setCurrent does, and its entry the one that plays.
     void setCurrentRow(int row);
     std::string absolute(const std::string& path);
@@ -249,6 +276,9 @@ private:
     PlayState playState_ = PlayState::Stopped;
     bool programMovedBar_ = false;  // the next change of the bar is the program's, not the user's
     int messageTicks_ = 0;          // ticks the cannot-play text stays
+    std::string failedFile_;        // the file it is about
+    bool remaining_ = false;        // the time display shows the time left
+    std::int64_t knownLengthMs_ = -1;  // the current file's length as last told (a pause closes MCI's device)
     // What the engine holds to follow the current track, as it was handed over; empty: nothing.
     std::string queuedFile_;
     int queuedRow_ = -1;
@@ -256,6 +286,8 @@ private:
     // `state.playlistPaths` follow it row for row.
     ListEdit list_;
     bool fileNames_ = false;
+    // An edit moved the selection, not the user: the advance goes on from what plays.
+    bool advanceFromPlaying_ = false;
     std::vector<int> changedRows_;
     std::vector<TagAsk> tagAsks_;
     bool tagsForget_ = false;

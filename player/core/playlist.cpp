@@ -65,6 +65,7 @@ void Player::selectRow(int row) {
     if (row < -1 || row >= static_cast<int>(controls.rows.size())) return;
     controls.selectedRow = row;
     list_.select(row >= 0 ? std::vector<int>{row} : std::vector<int>{});
+    advanceFromPlaying_ = false;
     raise(kSelection | kQueueNext);  // Forward goes on from the selected row
 }
 
@@ -73,13 +74,19 @@ void Player::setCurrentRow(int row) {
     list_.setPlaying(row);
 }
 
-// A playing entry whose row was removed goes on to the entry that followed it; otherwise the
-// advance goes on from `row`.
+// A playing entry whose row was removed goes on to the entry that followed it; after an edit that
+// kept it, from its row; otherwise the advance goes on from `row`, the selected row.
 std::optional<int> Player::rowAfter(int row) {
     const int n = static_cast<int>(controls.rows.size());
     if (n > 0 && list_.playingRemoved()) {
         if (state.shuffle) return randomRow(n, random_.next());
-        return list_.nextRow();
+        const int next = list_.nextRow();
+        if (next >= 0) return next;
+        return std::nullopt;
+    }
+    if (advanceFromPlaying_) {
+        const int playing = list_.playingRow();
+        if (playing >= 0 && state.playlistPaths[static_cast<std::size_t>(playing)] == currentFile()) row = playing;
     }
     if (row < 0 || row >= n) return std::nullopt;
     if (row + 1 >= n) return 0;
@@ -188,9 +195,12 @@ std::string Player::absolute(const std::string& path) {
     return ports_.kernel.fullPathName(path).value_or(path);
 }
 
+// Undoable: the entries are kept for Ctrl+Z, and what plays goes on.
 void Player::newPlaylist() {
-    clearRows();
+    if (list_.newPlaylist()) mirrorList();
+    else clearRows();
     shortenedSource_.clear();
+    clearMeters();
 }
 
 std::optional<std::string_view> Player::readPlaylistText(const std::string& file, std::string& bytes,
@@ -266,8 +276,12 @@ void Player::startOpened(const std::string& path) {
     if (messageTicks_ == 0) setTimeText(kInitialTime);
     const bool started = playback_->start();
     playState_ = started ? PlayState::Playing : PlayState::Stopped;
-    if (started) raise(kQueueNext);
-    else cannotPlay();
+    if (started) {
+        endMessage();
+        raise(kQueueNext);
+    } else {
+        cannotPlay();
+    }
 }
 
 void Player::addFiles(const std::vector<std::string>& paths) {

@@ -47,6 +47,13 @@ void Player::showFileNames(bool names) {
     raise(kRowsChanged);
 }
 
+int Player::playingRow() const {
+    if (playState_ != PlayState::Playing && playState_ != PlayState::Paused) return -1;
+    const int row = list_.playingRow();
+    if (row < 0 || state.playlistPaths[static_cast<std::size_t>(row)] != currentFile()) return -1;
+    return row;
+}
+
 std::string Player::nowPlaying() const {
     const std::string& file = currentFile();
     if (file.empty()) return {};

@@ -5,6 +5,7 @@
 #include "media.hpp"
 #include "paths.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orvel::player {
@@ -35,6 +36,7 @@ void Player::setCurrent(const std::string& file) {
     playback_ = playbackFor(file, ports_, state.engineHandle);
     playState_ = PlayState::Stopped;
     held_ = false;
+    knownLengthMs_ = -1;
 }
 
 Playback& Player::current() {
@@ -51,12 +53,55 @@ void Player::setTimeText(const std::string& text) {
 void Player::cannotPlay() {
     setTimeText(kCannotPlayText);
     messageTicks_ = kMessageTicks;
+    failedFile_ = currentFile();
+}
+
+// Something plays: the message that nothing could goes at once.
+void Player::endMessage() {
+    if (messageTicks_ == 0) return;
+    messageTicks_ = 0;
+    failedFile_.clear();
+    setTimeText(kInitialTime);
+}
+
+std::string Player::timeText(std::int64_t elapsedMs) {
+    if (!remaining_) return formatPlayTime(elapsedMs);
+    if (const auto told = playback_ ? playback_->lengthMs() : std::nullopt) knownLengthMs_ = *told;
+    std::int64_t length = knownLengthMs_;
+    const int row = list_.playingRow();
+    if (length < 0 && row >= 0 && state.playlistPaths[static_cast<std::size_t>(row)] == currentFile())
+        length = list_.entries()[static_cast<std::size_t>(row)].lengthMs;
+    if (length < 0) return formatPlayTime(elapsedMs);  // nothing to count down from
+    return "-" + formatPlayTime(std::max<std::int64_t>(0, length - elapsedMs));
+}
+
+void Player::timeClick() {
+    remaining_ = !remaining_;
+    if (messageTicks_ > 0 || currentFile().empty()) return;
+    if (playState_ == PlayState::Paused || playState_ == PlayState::Playing) {
+        if (const auto ms = playState_ == PlayState::Paused ? std::optional<std::int64_t>(playback_->placeMs())
+                                                            : playback_->elapsedMs())
+            setTimeText(timeText(*ms));
+    }
+}
+
+std::string Player::trayText() const {
+    if (messageTicks_ > 0 && !failedFile_.empty()) return std::string(kCannotPlayText) + ": " + pathFileName(failedFile_);
+    return nowPlaying();
+}
+
+void Player::clearMeters() {
+    state.levels.fill(0);
+    state.levelsPosition = 0;
+    pictureClear(controls.analyser);
+    pictureClear(controls.out);
+    raise(kMeters);
 }
 
 // The time display follows what is heard; it holds while paused and while a message shows.
 void Player::showElapsed() {
     if (messageTicks_ > 0 || playState_ == PlayState::Paused || currentFile().empty()) return;
-    if (const auto ms = playback_->elapsedMs()) setTimeText(formatPlayTime(*ms));
+    if (const auto ms = playback_->elapsedMs()) setTimeText(timeText(*ms));
 }
 
 bool Player::soundsNow() { return !currentFile().empty() && playback_->sounds(); }
@@ -134,8 +179,12 @@ bool Player::playCurrent() {
     const bool started = file.start();
     // A file that could not start is not playing: nothing will end it, and nothing advances.
     playState_ = started ? PlayState::Playing : PlayState::Stopped;
-    if (started) raise(kQueueNext);
-    else if (!file.file().empty()) cannotPlay();
+    if (started) {
+        endMessage();
+        raise(kQueueNext);
+    } else if (!file.file().empty()) {
+        cannotPlay();
+    }
     return started;
 }
 
@@ -143,7 +192,10 @@ bool Player::playCurrent() {
 bool Player::resume() {
     const bool started = current().resume();
     playState_ = started ? PlayState::Playing : PlayState::Stopped;
-    if (started) raise(kQueueNext);
+    if (started) {
+        endMessage();
+        raise(kQueueNext);
+    }
     return started;
 }
 
@@ -163,6 +215,7 @@ void Player::pause() {
 
 void Player::stop() {
     playState_ = PlayState::Stopped;
+    clearMeters();
     silenceBoth();
     if (messageTicks_ == 0) setTimeText(kInitialTime);
     if (playback_) setCurrent(playback_->file());  // the engine's own clock starts again too
@@ -170,13 +223,14 @@ void Player::stop() {
 
 void Player::tick() {
     if (messageTicks_ > 0 && --messageTicks_ == 0) {
+        failedFile_.clear();
         setTimeText(kInitialTime);
         showElapsed();
     }
     if (currentFile().empty() || playState_ == PlayState::Paused) return;
     const Playback::Progress p = playback_->tick();
     if (p.percent) setSeekBar(*p.percent);
-    if (p.elapsedMs && messageTicks_ == 0) setTimeText(formatPlayTime(*p.elapsedMs));
+    if (p.elapsedMs && messageTicks_ == 0) setTimeText(timeText(*p.elapsedMs));
     if (p.fellSilent && playState_ == PlayState::Playing) trackEnded();
 }
 
@@ -205,8 +259,10 @@ void Player::engineNotice(EngineNotice notice) {
         list_.setPlaying(row);
     }
     playback_ = enginePlayback(file, ports_.engine, state.engineHandle);
+    knownLengthMs_ = -1;
     playState_ = PlayState::Playing;
-    if (messageTicks_ == 0) setTimeText(kInitialTime);
+    endMessage();
+    setTimeText(kInitialTime);
     raise(kQueueNext);
 }
 

@@ -178,7 +178,8 @@ bool PlayerWindow::createControls() {
             break;
         case Kind::ListBox:
             cls = L"LISTBOX";
-            style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
+            style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED |
+                     LBS_HASSTRINGS;  // drawn by the window: what plays is marked apart from the selection
             break;
         case Kind::ScrollBar:
             cls = L"SCROLLBAR";
@@ -187,7 +188,7 @@ bool PlayerWindow::createControls() {
         case Kind::Label:
             cls = L"STATIC";
             text = initialTime.c_str();
-            style |= SS_OWNERDRAW;  // drawn over the skin: a transparent label
+            style |= SS_OWNERDRAW | SS_NOTIFY;  // drawn over the skin: a transparent label; a click switches the time
             break;
         case Kind::PictureArea:
             cls = PictureArea::kClassName;
@@ -235,6 +236,7 @@ void PlayerWindow::previewKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !window_) return;
     if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return;
     loadEnginePending();
+    if (previewEditKey(msg)) return;
     runEvent([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
     if (msg.wParam == VK_RETURN && msg.hwnd == controls_[indexOf(kPlaylist)]) runEvent([&] { player_.listEnter(); });
     finishIfEnding();
@@ -294,7 +296,8 @@ void PlayerWindow::sync(bool checkFeeder) {
         InvalidateRect(list.window(), nullptr, TRUE);
     }
     if (changes & kRowsChanged) updateChangedRows((changes & kRowsReset) != 0);
-    if (changes & kSelection) list.select(k.selectedRow);
+    if (changes & kSelection) showSelection();
+    markPlaying();
     if (changes & kSeekBar) SetScrollPos(controls_[indexOf(kPos)], SB_CTL, k.seekValue, TRUE);
     if (changes & kTimeText) {
         HWND label = controls_[indexOf(kPlaytime)];
@@ -328,11 +331,14 @@ void PlayerWindow::onCommand(int id, int code) {
     if (real) loadEnginePending();
     if (id == kPlaylist) {
         if (code == LBN_SELCHANGE) {
-            const int row = orvel::win32::ListBox(controls_[indexOf(kPlaylist)]).selection();
-            runEvent([&] { player_.selectRow(row); }, false);
+            onListSelChange();
         } else if (code == LBN_DBLCLK) {
             runEvent([&] { player_.listDoubleClick(); });
         }
+        return;
+    }
+    if (id == kPlaytime) {
+        if (code == STN_CLICKED || code == STN_DBLCLK) runEvent([&] { player_.timeClick(); });
         return;
     }
     // An owner-drawn button reports a quick second click as a double-click: it is a click too.
@@ -388,6 +394,10 @@ void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
     const std::size_t i = indexOf(static_cast<int>(d.CtlID));
     if (i >= std::size(kControls)) return;
     const ControlSpec& c = kControls[i];
+    if (c.kind == Kind::ListBox) {
+        drawListRow(d);
+        return;
+    }
     if (c.kind == Kind::Label) {
         // Transparent: the body under the label, then the text.
         POINT at{d.rcItem.left, d.rcItem.top};
@@ -399,8 +409,7 @@ void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
         SetBkMode(d.hDC, TRANSPARENT);
         SetTextColor(d.hDC, RGB(255, 255, 255));
         HGDIOBJ old = font_ ? SelectObject(d.hDC, font_.get()) : nullptr;
-        RECT r = d.rcItem;
-        DrawTextW(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        drawFittingText(d.hDC, d.rcItem, text);
         if (old) SelectObject(d.hDC, old);
         return;
     }
@@ -461,6 +470,9 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_DRAWITEM:
         onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        return TRUE;
+    case WM_MEASUREITEM:
+        measureListRow(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
         return TRUE;
     case WM_CTLCOLORLISTBOX: {
         HDC dc = reinterpret_cast<HDC>(wp);

@@ -96,6 +96,19 @@ private:
     bool onListTipText(NMHDR& header);
     void onListContextMenu(POINT screen);
     void openContainingFolder();
+    void onListSelChange();
+    // Rows drawn by the window (list_rows.cpp): the selection highlighted, what plays marked.
+    int listRowHeight() const;
+    void measureListRow(MEASUREITEMSTRUCT& m) const;
+    void drawListRow(const DRAWITEMSTRUCT& d);
+    void markPlaying();
+    // Centred in `r` in the window's font, made smaller where the text would not fit (time_label.cpp).
+    void drawFittingText(HDC dc, const RECT& r, const wchar_t* text);
+    // Delete, Ctrl+Up, Ctrl+Down, Ctrl+Z on the list: the edit's, and the list box never sees them.
+    bool previewEditKey(const MSG& msg);
+    bool isEditKey(WPARAM key) const;
+    // A drag of the chosen rows to a new place (from the list's own mouse messages).
+    bool onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp);
     // The tag reader's answers are waiting (posted by its thread).
     static constexpr UINT kTagsMessage = WM_APP + 4;
 
@@ -150,6 +163,10 @@ private:
     std::unique_ptr<TagReader> tags_;  // made when the first entries want their tags read
     int tipRow_ = -1;                  // the row the list's tooltip names
     std::wstring tipText_;             // the tooltip's text while it shows
+    // A press on a chosen row waits to see whether it becomes a drag; `dragging_` once it moved.
+    bool pressPending_ = false, dragging_ = false;
+    POINT pressAt_{};
+    int markedRow_ = -1;  // the row drawn as what plays
 };
 
 }  // namespace orvel::player::win32

@@ -170,9 +170,9 @@ void PlayerWindow::placeWindow(int x, int y) {
     topTwips_ = y * tppY_;
 }
 
-// What plays, as its row shows it: the title once its tags are read.
+// What plays, as its row shows it (the title once its tags are read), or the file that could not.
 void PlayerWindow::syncTray() {
-    const std::string shown = player_.nowPlaying();
+    const std::string shown = player_.trayText();
     if (shown == trayFile_) return;
     trayFile_ = shown;
     tray_.setTip(shown.empty() ? std::wstring(L"Zorvak MP3") : orvel::win32::widen(shown));

@@ -6,12 +6,22 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "context_menu.hpp"
 #include "win32/list_box.hpp"
 #include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
+
+// The row at a point of the list's client area; -1 past its rows.
+int rowAt(HWND list, LPARAM lp) {
+    const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, lp);
+    return HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
+}
+
 
 // Past this many rows changed at once the list is filled afresh: replacing each row moves every
 // row after it.
@@ -49,9 +59,100 @@ void PlayerWindow::updateChangedRows(bool reset) {
     InvalidateRect(list.window(), nullptr, TRUE);
 }
 
-void PlayerWindow::showSelection() { orvel::win32::ListBox(listWindow()).select(player_.controls.selectedRow); }
+// The chosen rows, the selected one holding the caret (what the keys and Play act on).
+void PlayerWindow::showSelection() {
+    HWND list = listWindow();
+    SendMessageW(list, LB_SETSEL, FALSE, -1);
+    for (const int row : player_.list().selection())
+        SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(row));
+    const int focus = player_.controls.selectedRow;
+    if (focus >= 0) SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(focus), FALSE);
+}
 
-void PlayerWindow::selectShown(int row) { orvel::win32::ListBox(listWindow()).select(row); }
+void PlayerWindow::selectShown(int row) {
+    HWND list = listWindow();
+    SendMessageW(list, LB_SETSEL, FALSE, -1);
+    SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(row));
+    SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE);
+}
+
+void PlayerWindow::onListSelChange() {
+    HWND list = listWindow();
+    const LRESULT count = SendMessageW(list, LB_GETSELCOUNT, 0, 0);
+    std::vector<int> rows(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (!rows.empty())
+        rows.resize(static_cast<std::size_t>(std::max<LRESULT>(
+            0, SendMessageW(list, LB_GETSELITEMS, rows.size(), reinterpret_cast<LPARAM>(rows.data())))));
+    const int caret = static_cast<int>(SendMessageW(list, LB_GETCARETINDEX, 0, 0));
+    runEvent([&] { player_.selectRows(std::move(rows), caret); }, false);
+}
+
+bool PlayerWindow::isEditKey(WPARAM key) const {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    return (key == VK_DELETE && !ctrl) || (ctrl && (key == VK_UP || key == VK_DOWN || key == 'Z'));
+}
+
+bool PlayerWindow::previewEditKey(const MSG& msg) {
+    if (msg.hwnd != listWindow() || !isEditKey(msg.wParam)) return false;
+    runEvent([&] { player_.editKey(static_cast<int>(msg.wParam), GetKeyState(VK_CONTROL) < 0); });
+    return true;
+}
+
+// A press on a chosen row without Shift or Ctrl is held back: moved far enough it drags the
+// chosen rows, let go where it was it is the click the list box would have had.
+bool PlayerWindow::onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
+    const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    switch (msg) {
+    case WM_LBUTTONDOWN: {
+        if (wp & (MK_SHIFT | MK_CONTROL)) return false;
+        const int row = rowAt(list, lp);
+        if (row < 0 || !orvel::win32::ListBox(list).isSelected(row)) return false;
+        pressPending_ = true;
+        dragging_ = false;
+        pressAt_ = at;
+        SetFocus(list);
+        SetCapture(list);
+        return true;
+    }
+    case WM_MOUSEMOVE:
+        if (!pressPending_) return false;
+        if (!dragging_ && (std::abs(at.x - pressAt_.x) > GetSystemMetrics(SM_CXDRAG) ||
+                           std::abs(at.y - pressAt_.y) > GetSystemMetrics(SM_CYDRAG))) {
+            dragging_ = true;
+            SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZENS)));
+        }
+        return true;
+    case WM_LBUTTONUP: {
+        if (!pressPending_) return false;
+        const bool dragged = dragging_;
+        pressPending_ = dragging_ = false;
+        if (GetCapture() == list) ReleaseCapture();  // its WM_CAPTURECHANGED comes before this returns
+        if (!dragged) {
+            DefSubclassProc(list, WM_LBUTTONDOWN, wp | MK_LBUTTON, MAKELPARAM(pressAt_.x, pressAt_.y));
+            DefSubclassProc(list, WM_LBUTTONUP, wp, lp);
+            return true;
+        }
+        // Before the row under the pointer; below the last row, to the end.
+        RECT client{};
+        GetClientRect(list, &client);
+        int place = rowAt(list, lp);
+        if (place < 0 || at.y >= client.bottom) place = player_.list().size();
+        if (at.y < 0) place = std::max(0, static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)) - 1);
+        RECT r{};
+        if (place < player_.list().size() &&
+            SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(place), reinterpret_cast<LPARAM>(&r)) != LB_ERR &&
+            at.y > (r.top + r.bottom) / 2)
+            ++place;  // the lower half of a row: after it
+        runEvent([&] { player_.moveSelectedTo(place); });
+        return true;
+    }
+    case WM_CAPTURECHANGED:
+        pressPending_ = dragging_ = false;
+        return false;
+    default:
+        return false;
+    }
+}
 
 // Not before the engine library is bound: binding it is the slow part of start-up, and the rows
 // show their names until the titles come.
@@ -86,6 +187,8 @@ void PlayerWindow::onTagsWaiting() {
 // takes the old tip down, so the next one asks again.
 LRESULT CALLBACK PlayerWindow::listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
     auto* self = reinterpret_cast<PlayerWindow*>(data);
+    if ((msg == WM_KEYDOWN && self->isEditKey(wp)) || (msg == WM_CHAR && wp == 0x1A)) return 0;  // the edit's
+    if (self->onListMouse(w, msg, wp, lp)) return 0;
     if (msg == WM_MOUSEMOVE && self->tooltip_) {
         const LRESULT hit = SendMessageW(w, LB_ITEMFROMPOINT, 0, lp);
         const int row = HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
@@ -151,6 +254,15 @@ void PlayerWindow::onListContextMenu(POINT screen) {
         break;
     case kMenuFolder:
         openContainingFolder();
+        break;
+    case kMenuRemove:
+        runEvent([&] { player_.removeSelected(); });
+        break;
+    case kMenuMoveUp:
+        runEvent([&] { player_.moveSelected(-1); });
+        break;
+    case kMenuMoveDown:
+        runEvent([&] { player_.moveSelected(1); });
         break;
     default:
         break;
