@@ -130,6 +130,7 @@ void PlayerWindow::finishStartUp() {
     if (started_ || !window_) return;
     started_ = true;
     addTooltips();
+    addListTip();
     // No taskbar button: the notification area is where the player is found again.
     tray_.add(window_, reinterpret_cast<HICON>(GetClassLongPtrW(window_, GCLP_HICONSM)), L"Zorvak MP3");
     trayFile_.clear();  // a file opened from the command line meanwhile names the icon now

@@ -92,7 +92,8 @@ private:
     void askTags();
     void onTagsWaiting();
     static LRESULT CALLBACK listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
-    void attachListTip();
+    void attachListTip();  // the list's keys, drag and tip rows
+    void addListTip();
     bool onListTipText(NMHDR& header);
     void onListContextMenu(POINT screen);
     void openContainingFolder();

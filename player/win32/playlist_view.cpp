@@ -203,11 +203,21 @@ LRESULT CALLBACK PlayerWindow::listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM 
 }
 
 void PlayerWindow::attachListTip() {
+    if (HWND list = listWindow()) SetWindowSubclass(list, listSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+// With the other tooltips, after the first paint.
+void PlayerWindow::addListTip() {
     HWND list = listWindow();
-    if (!list) return;
-    addTooltip(list, LPSTR_TEXTCALLBACKW);
-    SetWindowSubclass(list, listSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
-    if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 600);  // long paths wrap
+    if (!list || !tooltip_) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = window_;
+    ti.uId = reinterpret_cast<UINT_PTR>(list);
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 600);  // long paths wrap
 }
 
 bool PlayerWindow::onListTipText(NMHDR& header) {
