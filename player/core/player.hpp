@@ -203,6 +203,11 @@ public:
     // Delete, Ctrl+Up, Ctrl+Down and Ctrl+Z; false, nothing done, for any other key.
     bool editKey(int keyCode, bool ctrl);
 
+    // Finding (titles.cpp): selects the first row whose shown text holds `typed`, ignoring case;
+    // with `next` (F3), the first after the row found last, going round. The row, or -1 (the
+    // selection is then left as it is).
+    int findRow(const std::string& typed, bool next);
+
     // A click on the time display: it switches between the time played and the time left.
     void timeClick();
     bool showsRemaining() const { return remaining_; }
@@ -288,6 +293,7 @@ private:
     bool fileNames_ = false;
     // An edit moved the selection, not the user: the advance goes on from what plays.
     bool advanceFromPlaying_ = false;
+    int foundRow_ = -1;  // the row the last find selected
     std::vector<int> changedRows_;
     std::vector<TagAsk> tagAsks_;
     bool tagsForget_ = false;

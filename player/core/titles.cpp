@@ -1,6 +1,7 @@
 // Titles: what the tag reader learnt of each entry, shown in its row as the row text rule has it.
 #include "player.hpp"
 
+#include "find_row.hpp"
 #include "paths.hpp"
 
 #include <algorithm>
@@ -45,6 +46,15 @@ void Player::showFileNames(bool names) {
         changedRows_.push_back(row);
     }
     raise(kRowsChanged);
+}
+
+int Player::findRow(const std::string& typed, bool next) {
+    const int from = next && foundRow_ >= 0 ? foundRow_ + 1 : 0;
+    const int row = orvel::player::findRow(controls.rows, typed, from);
+    if (row < 0) return -1;
+    foundRow_ = row;
+    selectRow(row);
+    return row;
 }
 
 int Player::playingRow() const {

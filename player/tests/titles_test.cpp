@@ -116,3 +116,30 @@ TEST_F(Titles, SaveAndTheKeptStateWriteEachRowsLengthAndShownTitle) {
 
 }  // namespace
 }  // namespace orvel::player
+
+namespace orvel::player {
+namespace {
+
+TEST_F(Titles, FindingSelectsTheFirstRowThatShowsWhatWasTypedAndF3TheNext) {
+    const auto a = asks();
+    player.tagsRead(a[1].id, "Déjà vu", "Ночь", -1);
+    player.tagsRead(a[2].id, "ДЕЖА", "", -1);
+    // Rows: "From the list", "Ночь - Déjà vu", "ДЕЖА".
+    struct Step {
+        const char* typed;
+        bool next;
+        int row;
+    } steps[] = {
+        {"f", false, 0}, {"ночь", false, 1}, {"DÉJÀ", false, 1}, {"", false, -1},
+        {"ж", false, 2}, {" ", false, 0},    {" ", true, 1},      {" ", true, 0},   {"xyz", false, -1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        EXPECT_EQ(player.findRow(s.typed, s.next), s.row);
+        if (s.row >= 0) EXPECT_EQ(player.controls.selectedRow, s.row);
+    }
+    EXPECT_EQ(player.controls.selectedRow, 0) << "nothing found leaves the selection";
+}
+
+}  // namespace
+}  // namespace orvel::player

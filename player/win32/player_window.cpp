@@ -338,6 +338,10 @@ void PlayerWindow::onCommand(int id, int code) {
         }
         return;
     }
+    if (id == kFindBox) {
+        onFindCommand(code);
+        return;
+    }
     if (id == kPlaytime) {
         if (code == STN_CLICKED || code == STN_DBLCLK) runEvent([&] { player_.timeClick(); });
         return;
@@ -522,6 +526,9 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case kEngineNoticeMessage:
         if (static_cast<std::int32_t>(wp) == player_.state.engineHandle && (lp == 1 || lp == 2))
             runEvent([&] { player_.engineNotice(static_cast<EngineNotice>(lp)); });
+        return 0;
+    case kCloseFindMessage:
+        if (findBox_ && GetFocus() != findBox_) closeFind();
         return 0;
     case kTagsMessage:
         onTagsWaiting();

@@ -110,6 +110,15 @@ private:
     bool isEditKey(WPARAM key) const;
     // A drag of the chosen rows to a new place (from the list's own mouse messages).
     bool onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp);
+    // The list's find box (find_box.cpp).
+    static constexpr int kFindBox = 120;
+    static constexpr UINT kCloseFindMessage = WM_APP + 5;
+    void openFind();
+    void closeFind();
+    std::string findText() const;
+    void onFindCommand(int code);
+    void findNext();
+    static LRESULT CALLBACK findSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
     // The tag reader's answers are waiting (posted by its thread).
     static constexpr UINT kTagsMessage = WM_APP + 4;
 
@@ -168,6 +177,7 @@ private:
     bool pressPending_ = false, dragging_ = false;
     POINT pressAt_{};
     int markedRow_ = -1;  // the row drawn as what plays
+    HWND findBox_ = nullptr;
 };
 
 }  // namespace orvel::player::win32

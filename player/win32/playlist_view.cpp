@@ -93,6 +93,15 @@ bool PlayerWindow::isEditKey(WPARAM key) const {
 }
 
 bool PlayerWindow::previewEditKey(const MSG& msg) {
+    if (findBox_ && msg.hwnd == findBox_) return true;  // typed into the find box: no letter acts
+    if (msg.wParam == 'F' && GetKeyState(VK_CONTROL) < 0) {
+        openFind();
+        return true;
+    }
+    if (msg.wParam == VK_F3 && msg.hwnd == listWindow()) {
+        findNext();
+        return true;
+    }
     if (msg.hwnd != listWindow() || !isEditKey(msg.wParam)) return false;
     runEvent([&] { player_.editKey(static_cast<int>(msg.wParam), GetKeyState(VK_CONTROL) < 0); });
     return true;

@@ -2,7 +2,8 @@
 ID3 options, an Ogg Vorbis with oggenc's comments, a FLAC with its own, a WAV without tags under
 the list's own title, and a file that is not there) shows its rows by name at once, then
 "Artist - Title", the title alone, the list's title or the file name as each entry's tags are
-read on the player's own thread; the list's menu switches to file names and back; Save writes
+read on the player's own thread; the list's menu switches to file names and back; Ctrl+F finds
+rows by what they show; Save writes
 each row's length and shown title; and a list of 2,000 entries handed over fills in."""
 import subprocess
 import sys
@@ -11,10 +12,11 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, Player, start_player, wait_until
+from player_harness import CAPTION, Player, parse_children, start_player, wait_until
 
 check = Check()
-SAVE = 108
+SAVE, STOP = 108, 102
+FIND = 120  # the find box's control id
 GREEK = "Καλημέρα"
 DEJA = "Déjà vu (radio edit)"
 
@@ -58,6 +60,33 @@ with Wine("player-titles") as wine:
     check.that(wait_until(lambda: p.rows()[1] == names, 5), f"Show file names: the rows show names ({p.rows()[1]})")
     p.driver("contextmenu", "--control", "ListBox", "40", "5", "38", "38", "13")
     check.that(wait_until(lambda: p.rows()[1] == titles, 5), f"Show titles: and back ({p.rows()[1]})")
+
+    # Finding: Ctrl+F opens a box over the list; what is typed selects the first row that shows it,
+    # in any case and script; F3 the next; Enter plays; Esc closes.
+    def find_box() -> bool:
+        return FIND in parse_children(p.driver("children").stdout)
+
+    p.press(STOP)  # the list's 3-second files would move the selection on by themselves
+    p.driver("chord", "--control", "ListBox", "ctrl", "F")
+    check.that(wait_until(find_box, 5), "Ctrl+F opens the find box")
+    p.driver("settext", "--control", "Edit", "НОЧЬ")
+    check.that(p.row_becomes(2, 5), "typing selects the row whose title holds it, whatever its case")
+    p.driver("settext", "--control", "Edit", "καλημέρα")
+    check.that(p.row_becomes(0, 5), "the first row that shows it")
+    p.driver("key", "--control", "Edit", "114")  # F3
+    check.that(p.row_becomes(1, 5), "F3 finds the next")
+    p.driver("key", "--control", "Edit", "B")  # a letter typed is the box's, not Forward
+    check.that(p.row_becomes(1, 2), "a letter typed into the box moves nothing")
+    mark = wine.sink_size()
+    p.driver("key", "--control", "Edit", "13")
+    check.that(wait_until(lambda: not find_box(), 5), "Enter closes the box")
+    check.equal(p.rows()[0], 1, "and plays the row found")
+    check.that(p.sound_after(mark, 1.0) > 0.02, "which sounds")
+    p.press(STOP)
+    p.driver("chord", "--control", "ListBox", "ctrl", "F")
+    check.that(wait_until(find_box, 5), "Ctrl+F opens it again")
+    p.driver("key", "--control", "Edit", "27")
+    check.that(wait_until(lambda: not find_box(), 5), "Esc closes it")
 
     # Save through the system's dialog: each row's length in seconds (-1 unknown) and its title.
     saved = wine.out / "saved.m3u8"
