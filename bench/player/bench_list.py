@@ -37,7 +37,7 @@ with Wine("bench-list") as wine:
     music = wine.out / "music"
     music.mkdir()
     tone = music / "tone.wav"
-    subprocess.run(["sox", "-q", "-n", "-r", "44100", "-c", "2", str(tone), "synth", "2", "sine", "440"], check=True)
+    subprocess.run(["sox", "-q", "-n", "-r", "44100", "-b", "16", "-c", "2", str(tone), "synth", "2", "sine", "440"], check=True)
     for i in range(3):
         subprocess.run(["oggenc", "--quiet", "-t", f"Title {i}", "-a", "Bench", "-o", str(music / f"t{i}.ogg"),
                         str(tone)], check=True)

@@ -527,6 +527,10 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (static_cast<std::int32_t>(wp) == player_.state.engineHandle && (lp == 1 || lp == 2))
             runEvent([&] { player_.engineNotice(static_cast<EngineNotice>(lp)); });
         return 0;
+    case kReplaceRowsMessage:
+        replacePosted_ = false;
+        replaceSomeRows();
+        return 0;
     case kCloseFindMessage:
         if (findBox_ && GetFocus() != findBox_) closeFind();
         return 0;

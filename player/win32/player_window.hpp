@@ -87,6 +87,8 @@ private:
     // The list's rows, titles, tooltip and menu (playlist_view.cpp).
     HWND listWindow() const;
     void updateChangedRows(bool reset);
+    void replaceSomeRows();
+    static constexpr UINT kReplaceRowsMessage = WM_APP + 6;
     void showSelection();
     void selectShown(int row);
     void askTags();
@@ -178,6 +180,8 @@ private:
     POINT pressAt_{};
     int markedRow_ = -1;  // the row drawn as what plays
     HWND findBox_ = nullptr;
+    std::vector<int> rowsToReplace_;  // rows whose list box copy still shows the old text
+    bool replacePosted_ = false;
 };
 
 }  // namespace orvel::player::win32

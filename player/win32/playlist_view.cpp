@@ -23,40 +23,53 @@ int rowAt(HWND list, LPARAM lp) {
 }
 
 
-// Past this many rows changed at once the list is filled afresh: replacing each row moves every
-// row after it.
-constexpr std::size_t kMostRowsReplaced = 256;
+// Rows whose list box copy is replaced in one step: each replacement moves every row after it.
+constexpr std::size_t kRowsPerStep = 64;
 
 }  // namespace
 
 HWND PlayerWindow::listWindow() const { return window_ ? GetDlgItem(window_, kPlaylist) : nullptr; }
 
+// The rows draw from the core's texts at once; the list box's own copies (what LB_GETTEXT and
+// the list's type-ahead read) are replaced a few at a time, each step behind the messages already
+// waiting, so a list filling in with thousands of titles never keeps a sent message waiting.
 void PlayerWindow::updateChangedRows(bool reset) {
-    const std::vector<int> rows = player_.takeChangedRows();
-    if (reset || rows.empty()) return;
+    std::vector<int> rows = player_.takeChangedRows();
+    if (reset) {
+        rowsToReplace_.clear();  // every row was added afresh
+        return;
+    }
+    if (rows.empty()) return;
+    rowsToReplace_.insert(rowsToReplace_.end(), rows.begin(), rows.end());
+    std::sort(rowsToReplace_.begin(), rowsToReplace_.end());
+    rowsToReplace_.erase(std::unique(rowsToReplace_.begin(), rowsToReplace_.end()), rowsToReplace_.end());
+    InvalidateRect(listWindow(), nullptr, FALSE);
+    replaceSomeRows();
+}
+
+void PlayerWindow::replaceSomeRows() {
+    if (rowsToReplace_.empty()) return;
     const orvel::win32::ListBox list(listWindow());
     const Controls& k = player_.controls;
     const int top = list.topIndex();
+    const std::size_t n = std::min(rowsToReplace_.size(), kRowsPerStep);
     SendMessageW(list.window(), WM_SETREDRAW, FALSE, 0);
-    if (rows.size() > kMostRowsReplaced) {
-        list.clear();
-        std::size_t bytes = 0;
-        for (const std::string& row : k.rows) bytes += (row.size() + 1) * sizeof(wchar_t);
-        list.reserve(k.rows.size(), bytes);
-        for (shownRows_ = 0; shownRows_ < k.rows.size(); ++shownRows_) list.add(k.rows[shownRows_]);
-        showSelection();
-    } else {
-        for (const int row : rows) {
-            if (row < 0 || static_cast<std::size_t>(row) >= shownRows_) continue;
-            const bool selected = list.isSelected(row);
-            list.remove(row);
-            list.insert(row, k.rows[static_cast<std::size_t>(row)]);
-            if (selected) selectShown(row);
-        }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int row = rowsToReplace_[i];
+        if (row < 0 || static_cast<std::size_t>(row) >= shownRows_ || static_cast<std::size_t>(row) >= k.rows.size())
+            continue;
+        const bool selected = list.isSelected(row);
+        list.remove(row);
+        list.insert(row, k.rows[static_cast<std::size_t>(row)]);
+        if (selected) SendMessageW(list.window(), LB_SETSEL, TRUE, static_cast<LPARAM>(row));
     }
+    rowsToReplace_.erase(rowsToReplace_.begin(), rowsToReplace_.begin() + static_cast<std::ptrdiff_t>(n));
+    if (k.selectedRow >= 0) SendMessageW(list.window(), LB_SETCARETINDEX, static_cast<WPARAM>(k.selectedRow), TRUE);
     list.setTopIndex(top);
     SendMessageW(list.window(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list.window(), nullptr, TRUE);
+    InvalidateRect(list.window(), nullptr, FALSE);
+    if (!rowsToReplace_.empty() && !replacePosted_ && window_)
+        replacePosted_ = PostMessageW(window_, kReplaceRowsMessage, 0, 0) != FALSE;
 }
 
 // The chosen rows, the selected one holding the caret (what the keys and Play act on).
