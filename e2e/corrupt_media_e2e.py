@@ -27,8 +27,11 @@ with Wine("corrupt-media") as wine:
     m3u.write_bytes(b"".join(wine.winpath(f).encode() + b"\r\n" for f in files))
 
     p = Player(wine, check, start_player(wine, check, wine.winpath(m3u)))
+    # By file name, as the list's menu switches it: a module's song name would show otherwise.
+    p.driver("contextmenu", "--control", "ListBox", "40", "5", "38", "38", "13")
+    check.that(wait_until(lambda: p.rows()[1] == [f.name for f in files], 10),
+               f"every file of the corpus is a row ({p.rows()[1]})")
     selected, rows = p.rows()
-    check.equal(rows, [f.name for f in files], "every file of the corpus is a row")
 
     # Forward (B) through the list; every step must be answered and must move the selection. A
     # file that cannot play is skipped by the player itself, so the selection may jump ahead, and

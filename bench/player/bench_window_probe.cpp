@@ -5,10 +5,19 @@
 //   bench_window_probe startup PROGRAM [ARGS]
 // WaitForInputIdle is not the end point: it returns at the first wait for input, which need not
 // follow the first paint.
+// And the player with a long list: from its start with the list until the list box holds a first
+// row and then every row, then how long each message sent to the list box takes to be answered
+// while the rows' titles fill in, until the last row shows TITLE (or 120 s). Prints
+// "first_rows_ms", "all_rows_ms", "filled_ms", "answers", "slowest_answer_ms", "over_100ms".
+//   bench_window_probe list ROWS TITLE PROGRAM [ARGS]
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
+
+#include "win32/wide.hpp"
 
 #include "win32/unique_handle.hpp"
 
@@ -98,6 +107,67 @@ void end(const Started& s, HWND w) {
     }
 }
 
+double msSince(const LARGE_INTEGER& t0) {
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return 1000.0 * static_cast<double>(t.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+// The list box's rows, answered within 5 s, or -1.
+LRESULT rowsOf(HWND list) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &answer)) return -1;
+    return static_cast<LRESULT>(answer);
+}
+
+int timeList(int argc, char** argv) {
+    const LRESULT rows = std::atol(argv[2]);
+    const std::wstring title = orvel::win32::widen(argv[3]);
+    LARGE_INTEGER t0;
+    QueryPerformanceCounter(&t0);
+    Started s;
+    if (!start(argc, argv, 4, s)) return 2;
+    HWND top = nullptr, list = nullptr;
+    double first = -1, all = -1;
+    while (msSince(t0) < 60000 && all < 0) {
+        if (!list) {
+            top = FindWindowW(L"mp3player", nullptr);
+            if (top) list = FindWindowExW(top, nullptr, L"ListBox", nullptr);
+        }
+        const LRESULT n = list ? rowsOf(list) : -1;
+        if (n > 0 && first < 0) first = msSince(t0);
+        if (n >= rows) all = msSince(t0);
+        if (all < 0) Sleep(1);
+    }
+    if (all < 0) {
+        end(s, top);
+        return 5;
+    }
+    // Every few milliseconds one sent message, timed: the last row's text, until it is the title.
+    double slowest = 0, filled = title == L"-" ? all : -1;  // "-": the rows alone
+    int answers = 0, late = 0;
+    std::wstring text(1024, L'\0');
+    while (msSince(t0) < all + 120000 && filled < 0) {
+        LARGE_INTEGER a;
+        QueryPerformanceCounter(&a);
+        DWORD_PTR got = 0;
+        std::fill(text.begin(), text.end(), L'\0');
+        const bool answered = SendMessageTimeoutW(list, LB_GETTEXT, static_cast<WPARAM>(rows - 1),
+                                                  reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 5000, &got) != 0;
+        const double took = msSince(a);
+        ++answers;
+        slowest = std::max(slowest, took);
+        if (!answered || took > 100) ++late;
+        if (answered && text.c_str() == title) filled = msSince(t0);
+        Sleep(5);
+    }
+    end(s, top);
+    std::printf("first_rows_ms %.3f\nall_rows_ms %.3f\nfilled_ms %.3f\nanswers %d\nslowest_answer_ms %.3f\nover_100ms %d\n",
+                first, all, filled, answers, slowest, late);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +185,7 @@ int main(int argc, char** argv) {
                     1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart));
         return 0;
     }
-    std::puts("usage: bench_window_probe startup PROGRAM [ARGS]");
+    if (argc >= 5 && std::string(argv[1]) == "list") return timeList(argc, argv);
+    std::puts("usage: bench_window_probe startup PROGRAM [ARGS] | list ROWS TITLE PROGRAM [ARGS]");
     return 3;
 }

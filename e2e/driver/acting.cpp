@@ -216,6 +216,66 @@ int traymenuCommand(const Options& o, const Found& f) {
     return kDone;
 }
 
+int chordCommand(const Options& o, const Found& f) {
+    if (o.rest.size() < 2) return kUsage;
+    const int mod = o.rest[0] == "ctrl" ? VK_CONTROL : o.rest[0] == "shift" ? VK_SHIFT : 0;
+    if (!mod) return kUsage;
+    const DWORD target = GetWindowThreadProcessId(f.w, nullptr);
+    // Attached, the two threads share one key state: what is set here the target reads.
+    if (!AttachThreadInput(GetCurrentThreadId(), target, TRUE)) return kNotFound;
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[mod] = 0x80;
+    SetKeyboardState(keys);
+    for (size_t i = 1; i < o.rest.size(); ++i) {
+        const auto vk = static_cast<WPARAM>(virtualKey(o.rest[i]));
+        PostMessageW(f.w, WM_KEYDOWN, vk, 1);
+        PostMessageW(f.w, WM_KEYUP, vk, 1 | (3u << 30));
+        Sleep(300);  // taken while the key state still holds
+    }
+    keys[mod] = 0;
+    SetKeyboardState(keys);
+    AttachThreadInput(GetCurrentThreadId(), target, FALSE);
+    return kDone;
+}
+
+int dragCommand(const Options& o, const Found& f) {
+    if (o.rest.size() < 4) return kUsage;
+    int v[4];
+    for (int i = 0; i < 4; ++i) v[i] = std::atoi(o.rest[static_cast<size_t>(i)].c_str());
+    PostMessageW(f.w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(v[0], v[1]));
+    for (int step = 1; step <= 4; ++step) {
+        Sleep(50);
+        PostMessageW(f.w, WM_MOUSEMOVE, MK_LBUTTON,
+                     MAKELPARAM(v[0] + (v[2] - v[0]) * step / 4, v[1] + (v[3] - v[1]) * step / 4));
+    }
+    Sleep(50);
+    PostMessageW(f.w, WM_LBUTTONUP, 0, MAKELPARAM(v[2], v[3]));
+    return kDone;
+}
+
+int contextmenuCommand(const Options& o, const Found& f) {
+    if (o.rest.size() < 2) return kUsage;
+    POINT at{std::atoi(o.rest[0].c_str()), std::atoi(o.rest[1].c_str())};
+    ClientToScreen(f.w, &at);
+    HWND parent = GetParent(f.w) ? GetParent(f.w) : f.w;
+    PostMessageW(parent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.w), MAKELPARAM(at.x, at.y));
+    HWND menu = nullptr;
+    const DWORD start = GetTickCount();
+    while (!menu && GetTickCount() - start < o.timeoutMs) {
+        menu = visibleMenu();
+        if (!menu) Sleep(50);
+    }
+    if (!menu) return kNotFound;
+    std::puts("menu");
+    for (size_t i = 2; i < o.rest.size(); ++i) {
+        PostMessageW(menu, WM_KEYDOWN, static_cast<WPARAM>(virtualKey(o.rest[i])), 1);
+        PostMessageW(menu, WM_KEYUP, static_cast<WPARAM>(virtualKey(o.rest[i])), 1 | (3u << 30));
+        Sleep(100);
+    }
+    return kDone;
+}
+
 int runCommand(const Options& o, const Found&) { return runProgram(o); }
 
 int monkeyCommand(const Options& o, const Found& f) {

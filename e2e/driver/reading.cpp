@@ -225,7 +225,16 @@ int tooltipsCommand(const Options&, const Found& f) { return printTooltips(f.top
 
 int itemsCommand(const Options&, const Found& f) {
     const auto count = static_cast<int>(SendMessageA(f.w, LB_GETCOUNT, 0, 0));
-    std::printf("selected=%d count=%d\n", static_cast<int>(SendMessageA(f.w, LB_GETCURSEL, 0, 0)), count);
+    // A list that takes several rows answers LB_GETCURSEL with whatever its keyboard last left:
+    // its selected row is the one with the caret where that is chosen, else the first chosen.
+    int selected = static_cast<int>(SendMessageA(f.w, LB_GETCURSEL, 0, 0));
+    if (GetWindowLongW(f.w, GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) {
+        const int caret = static_cast<int>(SendMessageA(f.w, LB_GETCARETINDEX, 0, 0));
+        int first = -1;
+        if (SendMessageA(f.w, LB_GETSELITEMS, 1, reinterpret_cast<LPARAM>(&first)) != 1) first = -1;
+        selected = caret >= 0 && SendMessageA(f.w, LB_GETSEL, static_cast<WPARAM>(caret), 0) > 0 ? caret : first;
+    }
+    std::printf("selected=%d count=%d\n", selected, count);
     for (int i = 0; i < count; ++i) {
         // The wide form: Wine hands the narrow one across processes cut after one character.
         const auto n = SendMessageW(f.w, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);

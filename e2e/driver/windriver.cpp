@@ -106,6 +106,16 @@ const Command kCommands[] = {
      "  traymenu MSG [KEY...]  post the icon's callback (MSG a mouse message number), then keys to\n"
      "                       the menu it opens\n",
      Needs::Window, traymenuCommand},
+    {"chord",
+     "  chord MOD KEY...     post key down/up of each key while MOD (ctrl, shift) is held in the\n"
+     "                       target thread's key state, as a real press of both would have it\n",
+     Needs::Window, chordCommand},
+    {"drag", "  drag X1 Y1 X2 Y2     post a press at X1,Y1 of the target, moves to X2,Y2 and the release there\n",
+     Needs::Window, dragCommand},
+    {"contextmenu",
+     "  contextmenu X Y [KEY...]  post the target's parent a right-click menu request at X,Y of the\n"
+     "                       target, then keys to the menu it opens\n",
+     Needs::Window, contextmenuCommand},
     {"run", "  run -- PROGRAM [ARGS]  run a program and print its exit code; ended on timeout\n", Needs::Nothing,
      runCommand},
     {"monkey",

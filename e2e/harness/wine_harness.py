@@ -88,6 +88,7 @@ class Wine:
         self.out.mkdir(parents=True)
         self._make_home()
         self.ensure_prefix()
+        self.forget_kept_state()
         if self.want_display:
             self._start_display()
         self._start_session()
@@ -113,6 +114,15 @@ class Wine:
                 self._xvfb.wait(10)
             if self._xvfb.poll() is None:
                 self._xvfb.kill()
+
+    def kept_state_folders(self) -> list[Path]:
+        """The player's own folder in each user's application data, where it keeps its state between runs."""
+        return sorted((self.prefix / "drive_c" / "users").glob("*/AppData/Roaming/orvel3"))
+
+    def forget_kept_state(self) -> None:
+        """Every test starts as a first run: the prefix is shared, and a player another test ended kept its list."""
+        for folder in self.kept_state_folders():
+            shutil.rmtree(folder, ignore_errors=True)
 
     def env(self, **extra: str) -> dict[str, str]:
         # Wine's own tracing stays off unless ORVEL_WINEDEBUG names channels (+seh, say) to chase a fault.

@@ -13,6 +13,7 @@ constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kVersionLine = "#ORVEL3-STATE:1";
 constexpr std::string_view kCurrent = "#ORVEL3-CURRENT:";
 constexpr std::string_view kPosition = "#ORVEL3-POSITION:";
+constexpr std::string_view kPercent = "#ORVEL3-PERCENT:";
 constexpr std::string_view kShuffle = "#ORVEL3-SHUFFLE:";
 constexpr std::string_view kWindow = "#ORVEL3-WINDOW:";
 // Far past what 200,000 entries with their titles take.
@@ -46,6 +47,7 @@ std::string writeKeptState(const KeptState& state) {
     out += "\r\n";
     out += std::string(kCurrent) + std::to_string(state.currentRow) + "\r\n";
     out += std::string(kPosition) + std::to_string(state.positionMs) + "\r\n";
+    out += std::string(kPercent) + std::to_string(state.positionPercent) + "\r\n";
     out += std::string(kShuffle) + (state.shuffle ? "1" : "0") + "\r\n";
     if (state.haveWindow)
         out += std::string(kWindow) + std::to_string(state.windowX) + "," + std::to_string(state.windowY) + "\r\n";
@@ -73,6 +75,8 @@ std::optional<KeptState> readKeptState(std::string_view content, std::string_vie
         else if (line.starts_with(kPosition))
             state.positionMs =
                 static_cast<std::int32_t>(number(line.substr(kPosition.size()), 0, INT32_MAX).value_or(0));
+        else if (line.starts_with(kPercent))
+            state.positionPercent = static_cast<int>(number(line.substr(kPercent.size()), 0, 100).value_or(0));
         else if (line.starts_with(kShuffle)) state.shuffle = line.substr(kShuffle.size()) == "1";
         else if (line.starts_with(kWindow)) {
             const std::string_view place = line.substr(kWindow.size());
@@ -92,7 +96,10 @@ std::optional<KeptState> readKeptState(std::string_view content, std::string_vie
         return true;
     });
     if (state.currentRow >= static_cast<int>(state.entries.size())) state.currentRow = -1;
-    if (state.currentRow < 0) state.positionMs = 0;
+    if (state.currentRow < 0) {
+        state.positionMs = 0;
+        state.positionPercent = 0;
+    }
     return state;
 }
 

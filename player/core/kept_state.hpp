@@ -22,6 +22,7 @@ struct KeptState {
     std::vector<ListEntry> entries;  // written with their "#EXTINF" lines; read back with them
     int currentRow = -1;             // -1: none
     std::int32_t positionMs = 0;
+    int positionPercent = 0;  // the same place as the seek bar shows it, 0 to 100 (the engine's measure)
     bool shuffle = false;
     bool haveWindow = false;
     int windowX = 0, windowY = 0;

@@ -41,16 +41,26 @@ public:
     }
     // The device is closed while paused: there is nothing to move, and the resume keeps its place.
     void seekPaused(int) override {}
+    std::int64_t placeMs() override { return mediaLength(mci_, alias_) > 0 ? mediaPosition(mci_, alias_) : pausedAt_; }
+    void holdAt(std::int32_t ms, int) override { pausedAt_ = ms; }
 
     // Its end comes as a notice.
     Progress tick() override { return reading(); }
     std::optional<std::int64_t> elapsedMs() override { return reading().elapsedMs; }
+    std::optional<std::int64_t> lengthMs() override {
+        const std::int32_t length = mediaLength(mci_, alias_);
+        if (length <= 0) return std::nullopt;
+        return length;
+    }
     bool sounds() override { return mediaLength(mci_, alias_) > 0 && mediaIsPlaying(mci_, alias_); }
     // A notice of a device closed since is not this file's end, nor one of a file that plays
     // on well before its end. Some drivers sign their notice with device 0, and some still
     // answer "playing" when they report the end.
     bool endIsMine(std::uint32_t device) override {
         if (device != device_ && device != 0) return false;
+        // Only the MPEG driver signs its end with device 0; the WAV and MIDI drivers sign theirs. An
+        // unsigned notice while one of those has just opened (not yet "playing") is an MP3's before it.
+        if (device == 0 && device_ != 0 && !signsAnonymously()) return false;
         if (!mediaIsPlaying(mci_, alias_)) return true;
         const std::int32_t length = mediaLength(mci_, alias_);
         return mediaPosition(mci_, alias_) >= length - std::min(kEndSlackMs, length / 2);
@@ -65,6 +75,11 @@ private:
         const double value = std::floor(100.0 * position / length);
         if (!(value >= 0.0 && value <= 100.0)) return {};
         return {static_cast<std::int64_t>(value), position, false};
+    }
+    bool signsAnonymously() const {
+        std::string ext = pathExtension(file());
+        for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        return ext == "MP3";
     }
     bool opened(bool started) {
         device_ = started ? mci_.deviceId(alias_) : 0;
@@ -96,6 +111,7 @@ public:
     // The library has no pause of its own: the place is kept here and the handle silenced.
     void pause() override {
         resumeAt_ = engine_.getPosition(handle_).value_or(resumeAt_);
+        pausedMs_ = elapsedMs().value_or(pausedMs_);
         engine_.stop(handle_);
     }
     bool resume() override {
@@ -109,6 +125,11 @@ public:
         return true;
     }
     void seekPaused(int percent) override { resumeAt_ = percent; }
+    std::int64_t placeMs() override { return sounds() ? elapsedMs().value_or(0) : pausedMs_; }
+    void holdAt(std::int32_t ms, int percent) override {
+        pausedMs_ = ms;
+        resumeAt_ = percent;
+    }
 
     // The clock moves only while the handle sounds; a library that cannot tell the time is
     // counted here, a second a tick. A library that posts no notice ends as it falls silent.
@@ -132,6 +153,7 @@ private:
     EnginePort& engine_;
     std::int32_t handle_;
     std::int32_t resumeAt_ = 0;  // 0..100
+    std::int64_t pausedMs_ = 0;
     std::int32_t seconds_ = 0;
 };
 

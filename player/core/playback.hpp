@@ -42,6 +42,12 @@ public:
     virtual bool seek(int percent) = 0;
     // While paused: where the resume goes on from.
     virtual void seekPaused(int percent) = 0;
+    // Where the file stands, in milliseconds: what is heard, or the place a pause keeps; 0 when
+    // neither is known.
+    virtual std::int64_t placeMs() = 0;
+    // Not started, yet paused at that place (as the player was left): a resume goes on from there.
+    // MCI goes by the milliseconds, the engine by the percentage.
+    virtual void holdAt(std::int32_t ms, int percent) = 0;
 
     // What the tick shows: the bar's value and the time of what is heard (std::nullopt leaves
     // each as it is), and whether the file fell silent by itself where the back-end tells no one.
@@ -52,6 +58,8 @@ public:
     virtual Progress tick() = 0;
     // The time display's text after a seek; std::nullopt leaves it as it is.
     virtual std::optional<std::int64_t> elapsedMs() = 0;
+    // The file's length as the back-end tells it; std::nullopt where it cannot.
+    virtual std::optional<std::int64_t> lengthMs() { return std::nullopt; }
     virtual bool sounds() = 0;
     // Whether an end notice from the back-end is this file's: the device is the one this file
     // opened (MCI), the handle has fallen silent.

@@ -4,6 +4,8 @@
 
 #include "dialogs.hpp"
 #include "drawing.hpp"
+#include "kept_state.hpp"
+#include "list_edit.hpp"
 #include "m3u.hpp"
 #include "media.hpp"
 #include "playback.hpp"
@@ -75,6 +77,8 @@ enum Change : unsigned {
     // What should follow the current track has changed: the shell calls queueNext soon, after the
     // notices already on their way (see queueNext).
     kQueueNext = 1u << 7,
+    // Rows kept their places but some show other text now (Player::takeChangedRows names them).
+    kRowsChanged = 1u << 8,
 };
 
 // How an MCI notice ended the command that asked for it.
@@ -166,6 +170,66 @@ public:
     bool saveWinampPlaylist(const std::string& path);
     void showLevel(std::int32_t level);
 
+    // Titles (titles.cpp). The entries whose tags are still to be read, in list order, since the
+    // last call; `forget` is set when the list was replaced since, so earlier asks name no entry.
+    struct TagAsk {
+        ListEdit::Id id;
+        std::string path;
+    };
+    std::vector<TagAsk> takeTagAsks(bool& forget);
+    // What was read of an entry's file; an entry gone since is no matter. Raises kRowsChanged
+    // when its row now shows other text.
+    void tagsRead(ListEdit::Id id, std::string title, std::string artist, std::int32_t lengthMs);
+    // The rows raised with kRowsChanged since the last call, each once.
+    std::vector<int> takeChangedRows();
+    // The list shows file names instead of titles; every row changes.
+    void showFileNames(bool names);
+    bool showsFileNames() const { return fileNames_; }
+    // What plays, as its row shows it; the file name where its row has gone; empty when nothing
+    // is current.
+    std::string nowPlaying() const;
+    const ListEdit& list() const { return list_; }
+    // The row of what plays or is paused; -1 when nothing does or its row has gone.
+    int playingRow() const;
+
+    // Editing (editing.cpp). The rows chosen in a list that takes several; `focus` is the row the
+    // keys and Play act on (the selected row), -1 for the first chosen.
+    void selectRows(std::vector<int> rows, int focus);
+    // Each answers false, and changes nothing, when there is nothing to do. What plays goes on
+    // through every edit; a removed one advances to the entry that followed it.
+    bool removeSelected();
+    bool moveSelected(int step);     // -1 up, +1 down, the chosen rows as a block
+    bool moveSelectedTo(int place);  // before the row at `place` as the list stands (size: the end)
+    bool undo();                     // the last removal, move or New playlist
+    // Delete, Ctrl+Up, Ctrl+Down and Ctrl+Z; false, nothing done, for any other key.
+    bool editKey(int keyCode, bool ctrl);
+
+    // Finding (titles.cpp): selects the first row whose shown text holds `typed`, ignoring case;
+    // with `next` (F3), the first after the row found last, going round. The row, or -1 (the
+    // selection is then left as it is).
+    int findRow(const std::string& typed, bool next);
+
+    // A click on the time display: it switches between the time played and the time left.
+    void timeClick();
+    bool showsRemaining() const { return remaining_; }
+    // The notification area's tip: what plays, or the file that could not be played while the
+    // time display says so.
+    std::string trayText() const;
+
+    // Coming back (coming_back.cpp). With a path set, every way out (the close button, unload)
+    // first keeps the state there; an empty path keeps nothing.
+    void setKeptStatePath(std::string path) { keptPath_ = std::move(path); }
+    // The list, its current row paused at its place, shuffle and the window's place as they stand.
+    KeptState keptState();
+    // Writes keptState() to the path; false when there is none or it could not be written.
+    bool keepState();
+    // A start without a file: the kept state back, if the path holds one this player wrote; a
+    // missing, foreign or damaged file leaves the player as it is (the next keepState replaces it).
+    bool restoreKeptState();
+    // The list replaced by the kept one, its current row selected and paused at its place: Play
+    // goes on from there. Files that are gone stay rows.
+    void restore(const KeptState& kept);
+
 private:
     void setSeekBar(std::int64_t value);
     void seekChanged();
@@ -189,11 +253,21 @@ private:
     void playStepping(int row, int home);
     void cannotPlay();
     void showElapsed();
+    // The time display's text for a place in the current file: elapsed, or what is left.
+    std::string timeText(std::int64_t elapsedMs);
+    void endMessage();
+    void clearMeters();
     void setTimeText(const std::string& text);
     bool soundsNow();
     void playPath(const std::string& path);
     void clearRows();
-    bool addEntry(std::string path, std::string row, std::string info = {});
+    bool addEntry(std::string path, std::string info = {});
+    // The list replaced by `entries` (at most kMaxPlaylistEntries of them), nothing selected.
+    void replaceList(std::vector<ListEntry> entries);
+    // The rows, paths and selection made again from the list after an edit.
+    void mirrorList();
+    // Makes the row's file current as setCurrent does, and its entry the one that plays.
+    void setCurrentRow(int row);
     std::string absolute(const std::string& path);
     // The playlist file's text in UTF-8, a view into `bytes` or `converted`; std::nullopt (and
     // the user told why) when it cannot be read.
@@ -212,6 +286,9 @@ private:
     PlayState playState_ = PlayState::Stopped;
     bool programMovedBar_ = false;  // the next change of the bar is the program's, not the user's
     int messageTicks_ = 0;          // ticks the cannot-play text stays
+    std::string failedFile_;        // the file it is about
+    bool remaining_ = false;        // the time display shows the time left
+    std::int64_t knownLengthMs_ = -1;  // the current file's length as last told (a pause closes MCI's device)
     // What the engine holds to follow the current track, as it was handed over; empty: nothing.
     std::string queuedFile_;
     int queuedRow_ = -1;
@@ -221,11 +298,26 @@ private:
     std::string mciAlias_{kDeviceAlias};  // where the current MCI file plays or a fresh one opens
     bool spareOpen_ = false;              // the spare alias may hold a device
     bool adopted_ = false;                // the current file is the one opened ahead, not started yet
-    std::vector<std::string> entryInfo_;  // each entry's "#EXTINF" line, beside `playlistPaths`
+    // The entries behind the rows, each with its identity: `controls.rows` and
+    // `state.playlistPaths` follow it row for row.
+    ListEdit list_;
+    bool fileNames_ = false;
+    // An edit moved the selection, not the user: the advance goes on from what plays.
+    bool advanceFromPlaying_ = false;
+    int foundRow_ = -1;  // the row the last find selected
+    std::vector<int> changedRows_;
+    std::vector<TagAsk> tagAsks_;
+    bool tagsForget_ = false;
     // The playlist file the list came from without all of its entries: Save asks before
     // writing the shorter list over it.
     std::string shortenedSource_;
     std::size_t shortenedBy_ = 0;
+    std::string keptPath_;
+    // Where a restored current file was left, for the engine's playback made once the library is
+    // ready (the handle is not known before).
+    bool held_ = false;
+    std::int32_t heldMs_ = 0;
+    int heldPercent_ = 0;
 };
 
 }  // namespace orvel::player

@@ -63,11 +63,30 @@ bool isSoundFile(const std::string& path) {
 void Player::selectRow(int row) {
     if (row < -1 || row >= static_cast<int>(controls.rows.size())) return;
     controls.selectedRow = row;
+    list_.select(row >= 0 ? std::vector<int>{row} : std::vector<int>{});
+    advanceFromPlaying_ = false;
     raise(kSelection | kQueueNext);  // Forward goes on from the selected row
 }
 
+void Player::setCurrentRow(int row) {
+    setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
+    list_.setPlaying(row);
+}
+
+// A playing entry whose row was removed goes on to the entry that followed it; after an edit that
+// kept it, from its row; otherwise the advance goes on from `row`, the selected row.
 std::optional<int> Player::rowAfter(int row) {
     const int n = static_cast<int>(controls.rows.size());
+    if (n > 0 && list_.playingRemoved()) {
+        if (state.shuffle) return randomRow(n, random_.next());
+        const int next = list_.nextRow();
+        if (next >= 0) return next;
+        return std::nullopt;
+    }
+    if (advanceFromPlaying_) {
+        const int playing = list_.playingRow();
+        if (playing >= 0 && state.playlistPaths[static_cast<std::size_t>(playing)] == currentFile()) row = playing;
+    }
     if (row < 0 || row >= n) return std::nullopt;
     if (row + 1 >= n) return 0;
     if (state.shuffle) return randomRow(n, random_.next());
@@ -93,13 +112,13 @@ void Player::playStepping(int row, int home) {
     for (int tries = 0; tries < n; ++tries) {
         if (tries > 0 && row == home) break;
         selectRow(row);
-        setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
+        setCurrentRow(row);
         if (playCurrent()) return;
         row = row + 1 >= n ? 0 : row + 1;
     }
     stop();
     selectRow(home);
-    setCurrent(state.playlistPaths[static_cast<std::size_t>(home)]);
+    setCurrentRow(home);
 }
 
 void Player::back() {
@@ -111,7 +130,7 @@ void Player::back() {
 
 void Player::playRow(int row) {
     selectRow(row);
-    setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
+    setCurrentRow(row);
     playCurrent();
 }
 
@@ -121,7 +140,7 @@ void Player::listDoubleClick() {
     const int i = controls.selectedRow;
     if (playState_ != PlayState::Paused && i >= 0 && static_cast<std::size_t>(i) < state.playlistPaths.size() &&
         state.playlistPaths[static_cast<std::size_t>(i)] != currentFile())
-        setCurrent(state.playlistPaths[static_cast<std::size_t>(i)]);
+        setCurrentRow(i);
     playCurrent();
 }
 
@@ -135,17 +154,37 @@ void Player::clearRows() {
     controls.rows.clear();
     controls.selectedRow = -1;
     state.playlistPaths.clear();
-    entryInfo_.clear();
+    list_.replace({});
+    list_.setPlaying(-1);  // a list replaced has nothing to go on to from what plays
+    changedRows_.clear();
+    tagAsks_.clear();
+    tagsForget_ = true;
     raise(kRowsReset | kSelection | kQueueNext);
 }
 
-bool Player::addEntry(std::string path, std::string row, std::string info) {
+bool Player::addEntry(std::string path, std::string info) {
     if (controls.rows.size() >= kMaxPlaylistEntries) return false;
-    controls.rows.push_back(std::move(row));
-    state.playlistPaths.push_back(std::move(path));
-    entryInfo_.push_back(std::move(info));
+    ListEntry entry{std::move(path), std::move(info), {}, {}, -1};
+    controls.rows.push_back(rowText(entry, fileNames_));
+    state.playlistPaths.push_back(entry.path);
+    tagAsks_.push_back({list_.append(std::move(entry)), state.playlistPaths.back()});
     raise(kRowsAdded | kQueueNext);
     return true;
+}
+
+void Player::replaceList(std::vector<ListEntry> entries) {
+    clearRows();
+    if (entries.size() > kMaxPlaylistEntries) entries.resize(kMaxPlaylistEntries);
+    controls.rows.reserve(entries.size());
+    state.playlistPaths.reserve(entries.size());
+    for (const ListEntry& e : entries) {
+        controls.rows.push_back(rowText(e, fileNames_));
+        state.playlistPaths.push_back(e.path);
+    }
+    list_.replace(std::move(entries));
+    tagAsks_.reserve(state.playlistPaths.size());
+    for (int i = 0; i < list_.size(); ++i) tagAsks_.push_back({list_.idAt(i), state.playlistPaths[static_cast<std::size_t>(i)]});
+    if (!controls.rows.empty()) raise(kRowsAdded);
 }
 
 // Relative paths would mean something else once the current folder changes, and a saved list
@@ -155,9 +194,12 @@ std::string Player::absolute(const std::string& path) {
     return ports_.kernel.fullPathName(path).value_or(path);
 }
 
+// Undoable: the entries are kept for Ctrl+Z, and what plays goes on.
 void Player::newPlaylist() {
-    clearRows();
+    if (list_.newPlaylist()) mirrorList();
+    else clearRows();
     shortenedSource_.clear();
+    clearMeters();
 }
 
 std::optional<std::string_view> Player::readPlaylistText(const std::string& file, std::string& bytes,
@@ -196,7 +238,7 @@ void Player::addEntries(std::vector<M3uEntry> entries, bool start) {
     int first = -1;
     std::size_t added = 0;
     for (M3uEntry& entry : entries) {
-        if (!addEntry(std::move(entry.path), std::move(entry.row), std::move(entry.info))) break;
+        if (!addEntry(std::move(entry.path), std::move(entry.info))) break;
         if (first == -1) first = static_cast<int>(controls.rows.size()) - 1;
         ++added;
     }
@@ -221,6 +263,7 @@ void Player::open() {
     addEntries(std::move(entries), false);
     if (firstRow < controls.rows.size()) selectRow(static_cast<int>(firstRow));
     startOpened(first);
+    if (firstRow < controls.rows.size()) list_.setPlaying(static_cast<int>(firstRow));
 }
 
 // Open starts the file itself, on its own back-end, and ends any pause: the tick, a seek and
@@ -232,8 +275,12 @@ void Player::startOpened(const std::string& path) {
     if (messageTicks_ == 0) setTimeText(kInitialTime);
     const bool started = playback_->start();
     playState_ = started ? PlayState::Playing : PlayState::Stopped;
-    if (started) raise(kQueueNext);
-    else cannotPlay();
+    if (started) {
+        endMessage();
+        raise(kQueueNext);
+    } else {
+        cannotPlay();
+    }
 }
 
 void Player::addFiles(const std::vector<std::string>& paths) {
@@ -279,7 +326,10 @@ bool Player::saveWinampPlaylist(const std::string& given) {
                             " of its entries were left out when it was opened, and saving over it loses them.\n\n"
                             "Replace it with the shorter list?"))
         return false;
-    const std::string bytes = playlistBytes(writeM3u(state.playlistPaths, entryInfo_), path, ports_.kernel);
+    std::vector<std::string> infos;
+    infos.reserve(list_.entries().size());
+    for (const ListEntry& e : list_.entries()) infos.push_back(extinfLine(e));
+    const std::string bytes = playlistBytes(writeM3u(state.playlistPaths, infos), path, ports_.kernel);
     // Written beside the target and put in its place in one step, so a failure never leaves
     // the old playlist half overwritten.
     const std::optional<std::string> temp = ports_.files.writeTempBeside(path, bytes);
@@ -298,23 +348,14 @@ void Player::openWinampPlaylist(const std::string& given) {
     if (!text) return;
     // Room made first so the list grows once, then read straight into it: a list of paths then
     // costs little more than its lines. The old list goes only once the new one stands.
-    const std::size_t room = std::min(m3uEntriesGuess(*text), kMaxPlaylistEntries);
-    std::vector<std::string> rows, paths, infos;
-    rows.reserve(room);
-    paths.reserve(room);
-    infos.reserve(room);
+    std::vector<ListEntry> entries;
+    entries.reserve(std::min(m3uEntriesGuess(*text), kMaxPlaylistEntries));
     const std::size_t taken = eachM3uEntry(*text, file, kMaxPlaylistEntries,
-                                           [&](std::string&& path, std::string&& row, std::string_view info) {
-                                               rows.push_back(std::move(row));
-                                               paths.push_back(std::move(path));
-                                               infos.emplace_back(info);
+                                           [&](std::string&& path, std::string&&, std::string_view info) {
+                                               entries.push_back({std::move(path), std::string(info), {}, {}, -1});
                                                return true;
                                            });
-    clearRows();
-    controls.rows.swap(rows);
-    state.playlistPaths.swap(paths);
-    entryInfo_.swap(infos);
-    if (taken > 0) raise(kRowsAdded);
+    replaceList(std::move(entries));
     const std::size_t leftOut = taken == kMaxPlaylistEntries ? countM3uEntries(*text) - taken : 0;
     shortenedSource_ = leftOut > 0 ? file : std::string();
     shortenedBy_ = leftOut;

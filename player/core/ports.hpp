@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvel::player {
@@ -129,6 +130,10 @@ public:
     virtual bool setParent(std::intptr_t parent) = 0;
     // Ends the program at once; the core does nothing after calling it.
     virtual void endProgram() = 0;
+    // The window's top-left corner on the screen, in pixels; nothing when it cannot be told.
+    virtual std::optional<std::pair<int, int>> windowPlace() { return std::nullopt; }
+    // Puts the window's top-left corner there; a place on no screen is the shell's to refuse.
+    virtual void placeWindow(int, int) {}
 };
 
 struct Ports {

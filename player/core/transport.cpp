@@ -5,6 +5,7 @@
 #include "media.hpp"
 #include "paths.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -45,6 +46,8 @@ void Player::setCurrent(const std::string& file) {
         adopted_ = false;
     }
     playState_ = PlayState::Stopped;
+    held_ = false;
+    knownLengthMs_ = -1;
 }
 
 const std::string& Player::spareAlias() const { return mciAlias_ == kAliases[0] ? kAliases[1] : kAliases[0]; }
@@ -74,12 +77,55 @@ void Player::setTimeText(const std::string& text) {
 void Player::cannotPlay() {
     setTimeText(kCannotPlayText);
     messageTicks_ = kMessageTicks;
+    failedFile_ = currentFile();
+}
+
+// Something plays: the message that nothing could goes at once.
+void Player::endMessage() {
+    if (messageTicks_ == 0) return;
+    messageTicks_ = 0;
+    failedFile_.clear();
+    setTimeText(kInitialTime);
+}
+
+std::string Player::timeText(std::int64_t elapsedMs) {
+    if (!remaining_) return formatPlayTime(elapsedMs);
+    if (const auto told = playback_ ? playback_->lengthMs() : std::nullopt) knownLengthMs_ = *told;
+    std::int64_t length = knownLengthMs_;
+    const int row = list_.playingRow();
+    if (length < 0 && row >= 0 && state.playlistPaths[static_cast<std::size_t>(row)] == currentFile())
+        length = list_.entries()[static_cast<std::size_t>(row)].lengthMs;
+    if (length < 0) return formatPlayTime(elapsedMs);  // nothing to count down from
+    return "-" + formatPlayTime(std::max<std::int64_t>(0, length - elapsedMs));
+}
+
+void Player::timeClick() {
+    remaining_ = !remaining_;
+    if (messageTicks_ > 0 || currentFile().empty()) return;
+    if (playState_ == PlayState::Paused || playState_ == PlayState::Playing) {
+        if (const auto ms = playState_ == PlayState::Paused ? std::optional<std::int64_t>(playback_->placeMs())
+                                                            : playback_->elapsedMs())
+            setTimeText(timeText(*ms));
+    }
+}
+
+std::string Player::trayText() const {
+    if (messageTicks_ > 0 && !failedFile_.empty()) return std::string(kCannotPlayText) + ": " + pathFileName(failedFile_);
+    return nowPlaying();
+}
+
+void Player::clearMeters() {
+    state.levels.fill(0);
+    state.levelsPosition = 0;
+    pictureClear(controls.analyser);
+    pictureClear(controls.out);
+    raise(kMeters);
 }
 
 // The time display follows what is heard; it holds while paused and while a message shows.
 void Player::showElapsed() {
     if (messageTicks_ > 0 || playState_ == PlayState::Paused || currentFile().empty()) return;
-    if (const auto ms = playback_->elapsedMs()) setTimeText(formatPlayTime(*ms));
+    if (const auto ms = playback_->elapsedMs()) setTimeText(timeText(*ms));
 }
 
 bool Player::soundsNow() { return !currentFile().empty() && playback_->sounds(); }
@@ -125,7 +171,7 @@ void Player::play() {
     const int row = controls.selectedRow;
     if (row >= 0 && static_cast<std::size_t>(row) < state.playlistPaths.size() &&
         state.playlistPaths[static_cast<std::size_t>(row)] != currentFile())
-        setCurrent(state.playlistPaths[static_cast<std::size_t>(row)]);
+        setCurrentRow(row);
     playCurrent();
 }
 
@@ -159,8 +205,12 @@ bool Player::playCurrent() {
     const bool started = file.start();
     // A file that could not start is not playing: nothing will end it, and nothing advances.
     playState_ = started ? PlayState::Playing : PlayState::Stopped;
-    if (started) raise(kQueueNext);
-    else if (!file.file().empty()) cannotPlay();
+    if (started) {
+        endMessage();
+        raise(kQueueNext);
+    } else if (!file.file().empty()) {
+        cannotPlay();
+    }
     return started;
 }
 
@@ -168,7 +218,10 @@ bool Player::playCurrent() {
 bool Player::resume() {
     const bool started = current().resume();
     playState_ = started ? PlayState::Playing : PlayState::Stopped;
-    if (started) raise(kQueueNext);
+    if (started) {
+        endMessage();
+        raise(kQueueNext);
+    }
     return started;
 }
 
@@ -189,6 +242,7 @@ void Player::pause() {
 
 void Player::stop() {
     playState_ = PlayState::Stopped;
+    clearMeters();
     silenceBoth();
     if (messageTicks_ == 0) setTimeText(kInitialTime);
     if (playback_) setCurrent(playback_->file());  // the engine's own clock starts again too
@@ -196,13 +250,14 @@ void Player::stop() {
 
 void Player::tick() {
     if (messageTicks_ > 0 && --messageTicks_ == 0) {
+        failedFile_.clear();
         setTimeText(kInitialTime);
         showElapsed();
     }
     if (currentFile().empty() || playState_ == PlayState::Paused) return;
     const Playback::Progress p = playback_->tick();
     if (p.percent) setSeekBar(*p.percent);
-    if (p.elapsedMs && messageTicks_ == 0) setTimeText(formatPlayTime(*p.elapsedMs));
+    if (p.elapsedMs && messageTicks_ == 0) setTimeText(timeText(*p.elapsedMs));
     if (p.fellSilent && playState_ == PlayState::Playing) trackEnded();
 }
 
@@ -226,11 +281,15 @@ void Player::engineNotice(EngineNotice notice) {
     const int row = queuedRow_;
     dropQueue();
     if (row >= 0 && static_cast<std::size_t>(row) < state.playlistPaths.size() &&
-        state.playlistPaths[static_cast<std::size_t>(row)] == file)
+        state.playlistPaths[static_cast<std::size_t>(row)] == file) {
         selectRow(row);
+        list_.setPlaying(row);
+    }
     playback_ = enginePlayback(file, ports_.engine, state.engineHandle);
+    knownLengthMs_ = -1;
     playState_ = PlayState::Playing;
-    if (messageTicks_ == 0) setTimeText(kInitialTime);
+    endMessage();
+    setTimeText(kInitialTime);
     raise(kQueueNext);
 }
 

@@ -42,6 +42,15 @@ void Player::loadEngine() {
     // Without the library engine files stay silent (handle 0) while MCI files play as usual.
     ports_.engine.init();
     if (const auto handle = ports_.engine.createHandle()) state.engineHandle = *handle;
+    // A file made current before (the kept state brought back) was bound to no handle.
+    if (playback_ && !playback_->usesMci() && playState_ != PlayState::Playing) {
+        const PlayState was = playState_;
+        const bool held = held_;
+        setCurrent(playback_->file());
+        playState_ = was;
+        held_ = held;
+        if (held_) playback_->holdAt(heldMs_, heldPercent_);
+    }
 }
 
 void Player::activate() {
@@ -49,12 +58,14 @@ void Player::activate() {
 }
 
 void Player::unload() {
+    keepState();
     stopMci();
     ports_.engine.kill();
     ports_.window.endProgram();
 }
 
 void Player::closeButton() {
+    keepState();
     stop();
     ports_.window.endProgram();
 }

@@ -427,6 +427,10 @@ public:
         return true;
     }
     void endProgram() override { ended = true; }
+    std::optional<std::pair<int, int>> place;  // what windowPlace answers
+    std::vector<std::pair<int, int>> placed;   // each placeWindow
+    std::optional<std::pair<int, int>> windowPlace() override { return place; }
+    void placeWindow(int x, int y) override { placed.emplace_back(x, y); }
 };
 
 // A loaded player over one set of fakes.

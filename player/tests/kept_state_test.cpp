@@ -22,6 +22,7 @@ KeptState sample() {
                  {"\\\\box\\share\\gone.ogg", "", "", "", -1}};
     s.currentRow = 1;
     s.positionMs = 42500;
+    s.positionPercent = 23;
     s.shuffle = true;
     s.haveWindow = true;
     s.windowX = -120;
@@ -36,6 +37,7 @@ TEST(KeptState, WrittenStateReadsBack) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->currentRow, 1);
     EXPECT_EQ(back->positionMs, 42500);
+    EXPECT_EQ(back->positionPercent, 23);
     EXPECT_TRUE(back->shuffle);
     EXPECT_TRUE(back->haveWindow);
     EXPECT_EQ(back->windowX, -120);
@@ -102,6 +104,7 @@ TEST(KeptState, BadValuesFallBackToDefaults) {
         {"a window place off the coordinates", "#ORVEL3-WINDOW:40000,5\r\n", -1, 0, false},
         {"half a window place", "#ORVEL3-WINDOW:40\r\n", -1, 0, false},
         {"good values", "#ORVEL3-CURRENT:2\r\n#ORVEL3-POSITION:1000\r\n#ORVEL3-WINDOW:1,2\r\n", 2, 1000, true},
+        {"a percentage past 100", "#ORVEL3-CURRENT:0\r\n#ORVEL3-PERCENT:101\r\n", 0, 0, false},
         {"unknown lines ignored", "#ORVEL3-COLOUR:blue\r\n#ORVEL3-CURRENT:1\r\n", 1, 0, false},
     };
     for (const auto& c : cases) {
@@ -113,6 +116,8 @@ TEST(KeptState, BadValuesFallBackToDefaults) {
         EXPECT_EQ(s->positionMs, c.position) << c.what;
         EXPECT_EQ(s->haveWindow, c.window) << c.what;
         EXPECT_EQ(s->entries.size(), 3u) << c.what;
+        EXPECT_GE(s->positionPercent, 0) << c.what;
+        EXPECT_LE(s->positionPercent, 100) << c.what;
     }
     auto capped = readKeptState(writeKeptState(sample()), kStatePath, 2);
     ASSERT_TRUE(capped);

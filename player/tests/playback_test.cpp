@@ -169,6 +169,20 @@ TEST_F(Series, AnMciEndSignedWithNoDeviceCountsAtTheFilesEndOnly) {
     EXPECT_EQ(player.controls.selectedRow, 3);
 }
 
+// The MP3's unsigned end arriving just after the WAV after it opened, before that device says
+// "playing": the WAV's driver signs its own notices, so it is not the WAV's end.
+TEST_F(Series, AnUnsignedNoticeIsNotTheEndOfAFileWhoseDriverSignsItsOwn) {
+    rig.mci.anonymousEnd = true;
+    player.selectRow(3);
+    player.play();
+    ASSERT_EQ(player.currentFile(), kD);
+    rig.mci.devices["defDevice"].mode = "seeking";
+    player.mciNotice(MciNotice::Successful, 0);
+    EXPECT_EQ(player.currentFile(), kD);
+    EXPECT_EQ(player.controls.selectedRow, 3);
+    EXPECT_TRUE(rig.playing());
+}
+
 TEST_F(Series, AnEngineEndNoticeWhileTheHandleSoundsIsAnOldOne) {
     run({
         {"select 0", kStopped, "", 0, {}},

@@ -153,8 +153,8 @@ TEST_F(Playlist, RowsAndPathsStayTogetherPastOneThousandAndOneEntries) {
 
     ASSERT_TRUE(player.saveWinampPlaylist("C:\\lists\\all.m3u"));
     const std::string& saved = rig.files.files["C:\\lists\\all.m3u"];
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1500);
-    EXPECT_NE(saved.find("C:\\m\\1499.mod\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3001) << "a header, then a title line and a path each";
+    EXPECT_NE(saved.find("#EXTINF:-1,1499.mod\r\nC:\\m\\1499.mod\r\n"), std::string::npos);
 }
 
 TEST_F(Playlist, FortyThousandEntriesAreAllKept) {
@@ -172,7 +172,10 @@ TEST_F(Playlist, FortyThousandEntriesAreAllKept) {
 
     // Saved over itself without a question, and every entry is still there.
     ASSERT_TRUE(player.saveWinampPlaylist("C:\\lists\\big.m3u"));
-    EXPECT_EQ(rig.files.files["C:\\lists\\big.m3u"], m3u);
+    std::string extended = "#EXTM3U\r\n";
+    for (int i = 0; i < 40000; ++i)
+        extended += "#EXTINF:-1," + std::to_string(i) + ".mod\r\nC:\\m\\" + std::to_string(i) + ".mod\r\n";
+    EXPECT_TRUE(rig.files.files["C:\\lists\\big.m3u"] == extended);
     EXPECT_TRUE(rig.dialogs.told.empty());
 }
 
@@ -308,7 +311,10 @@ TEST_F(Playlist, SaveWritesTheStoredPathsThroughTheSaveDialog) {
     EXPECT_EQ(shown.defaultExt, "m3u");
     EXPECT_EQ(shown.filter, "Winamp Playlist (*.m3u, *.m3u8)|*.m3u;*.m3u8|All files(*.*)|*.*");
     EXPECT_FALSE(shown.several);
-    EXPECT_EQ(rig.files.files["C:\\out\\saved.m3u"], "C:\\m\\a.mod\r\nC:\\m\\b.mod\r\nC:\\m\\c.mod\r\n");
+    // Each row with its length (-1: unknown) and the title it shows.
+    EXPECT_EQ(rig.files.files["C:\\out\\saved.m3u"],
+              "#EXTM3U\r\n#EXTINF:-1,a.mod\r\nC:\\m\\a.mod\r\n#EXTINF:-1,b.mod\r\nC:\\m\\b.mod\r\n"
+              "#EXTINF:-1,c.mod\r\nC:\\m\\c.mod\r\n");
 
     player.newPlaylist();
     ASSERT_TRUE(player.saveWinampPlaylist("C:\\out\\saved.m3u"));
@@ -512,12 +518,15 @@ TEST_F(Playlist, ExtendedInfoAndNamesInAnyScriptSurviveSaveAndLoad) {
                                  "\\song.mp3\r\n" + jp + "\r\n#EXTINF:-1,Module\r\nsub\\tune.xm\r\n";
     rig.files.files["D:\\lists\\mix.m3u"] = utf8List;
     player.openWinampPlaylist("D:\\lists\\mix.m3u");
-    EXPECT_EQ(player.controls.rows, (std::vector<std::string>{"song.mp3", jp, "tune.xm"}));
+    // A row shows the list's own title for its entry where it gives one.
+    const std::vector<std::string> shown{"Artist - \xC3\x89t\xC3\xA9", jp, "Module"};
+    EXPECT_EQ(player.controls.rows, shown);
     EXPECT_EQ(state.playlistPaths,
               (std::vector<std::string>{"C:\\" + cyr + "\\song.mp3", "D:\\lists\\" + jp, "D:\\lists\\sub\\tune.xm"}));
 
     const std::string text = "#EXTM3U\r\n#EXTINF:210,Artist - \xC3\x89t\xC3\xA9\r\nC:\\" + cyr +
-                             "\\song.mp3\r\nD:\\lists\\" + jp + "\r\n#EXTINF:-1,Module\r\nD:\\lists\\sub\\tune.xm\r\n";
+                             "\\song.mp3\r\n#EXTINF:-1," + jp + "\r\nD:\\lists\\" + jp +
+                             "\r\n#EXTINF:-1,Module\r\nD:\\lists\\sub\\tune.xm\r\n";
     struct Case {
         const char* path;
         std::string bytes;
@@ -534,7 +543,7 @@ TEST_F(Playlist, ExtendedInfoAndNamesInAnyScriptSurviveSaveAndLoad) {
         player.newPlaylist();
         player.openWinampPlaylist(c.path);
         EXPECT_EQ(state.playlistPaths, paths);
-        EXPECT_EQ(player.controls.rows, (std::vector<std::string>{"song.mp3", jp, "tune.xm"}));
+        EXPECT_EQ(player.controls.rows, shown);
     }
 
     // Names that fit the code page go out in it, and read back through it.

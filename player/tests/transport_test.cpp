@@ -464,7 +464,9 @@ TEST_F(Unplayable, ForwardFindsTheNextThatPlays) {
     player.forward();
     EXPECT_EQ(player.controls.selectedRow, 3);
     EXPECT_EQ(rig.device()->file, "C:\\music\\two.wav");
-    EXPECT_EQ(player.controls.timeText, kCannotPlayText);  // what was stepped over is shown
+    // What was stepped over is not told while another file plays: the display gives its time.
+    EXPECT_EQ(player.controls.timeText, kInitialTime);
+    EXPECT_EQ(player.trayText(), "two.wav");
 }
 
 TEST_F(Transport, PlayTakesTheSelectedRowWhenItIsNotTheCurrentFile) {

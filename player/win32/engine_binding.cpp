@@ -25,6 +25,7 @@ enum Fn {
     kGetPositionMs,
     kQueueW,
     kSetNotify,
+    kReadTagsW,
     kCount
 };
 
@@ -49,6 +50,7 @@ constexpr Export kExports[kCount] = {
     {"ZVAudiereGetPositionMs", "_ZVAudiereGetPositionMs@4"},  // ZVAudiereGetPositionMsFn
     {"ZVAudiereQueueW", "_ZVAudiereQueueW@8"},                // ZVAudiereQueueWFn
     {"ZVAudiereSetNotify", "_ZVAudiereSetNotify@12"},         // ZVAudiereSetNotifyFn
+    {"ZVAudiereReadTagsW", "_ZVAudiereReadTagsW@8"},          // ZVAudiereReadTagsWFn
 };
 
 struct Binding {
@@ -166,6 +168,8 @@ std::optional<std::int32_t> DralvexEngine::getPositionMs(std::int32_t handle) {
 }
 
 bool DralvexEngine::hasLevel() { return binding().procs[kGetLevel] != nullptr; }
+
+ZVAudiereReadTagsWFn DralvexEngine::readTagsExport() { return bound<ZVAudiereReadTagsWFn>(kReadTagsW); }
 
 bool DralvexEngine::canQueue() { return binding().procs[kQueueW] != nullptr; }
 

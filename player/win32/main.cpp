@@ -34,7 +34,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     if (!one.claim(file.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{file})) return 0;
 
     orvel::player::win32::PlayerWindow window(instance);
-    if (!window.create(showCommand, file.empty())) return 1;
+    if (!window.create(showCommand, file.empty(), file.empty())) return 1;
     window.openFromCommandLine(orvel::win32::narrow(file));
 
     MSG msg;

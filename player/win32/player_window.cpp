@@ -11,6 +11,7 @@
 
 #include "button_face.hpp"
 #include "dpi.hpp"
+#include "kept_state_path.hpp"
 #include "win32/list_box.hpp"
 #include "win32/wide.hpp"
 
@@ -64,7 +65,7 @@ RECT PlayerWindow::pixels(int left, int top, int width, int height) const {
                 y + static_cast<int>(std::lround(height / tppY_))};
 }
 
-bool PlayerWindow::create(int showCommand, bool deferEngine) {
+bool PlayerWindow::create(int showCommand, bool deferEngine, bool comeBack) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
 
@@ -101,8 +102,11 @@ bool PlayerWindow::create(int showCommand, bool deferEngine) {
     composeBackBuffer();
     if (!createControls()) return false;
     prepareAccess();
+    attachListTip();
 
     runEvent([&] { player_.loadWindow(); });
+    if (const auto kept = keptStatePath()) player_.setKeptStatePath(*kept);
+    if (comeBack) runEvent([&] { player_.restoreKeptState(); });
     // Readying the engine library is the slow part of start-up: without a file to play it waits
     // until the window has been painted, or until the first event that may need it.
     if (deferEngine) enginePending_ = true;
@@ -128,6 +132,7 @@ void PlayerWindow::finishStartUp() {
     if (started_ || !window_) return;
     started_ = true;
     addTooltips();
+    addListTip();
     // Esc hides the window: the notification area is where the player is found again.
     tray_.add(window_, reinterpret_cast<HICON>(GetClassLongPtrW(window_, GCLP_HICONSM)), L"Zorvak MP3");
     trayFile_.clear();  // a file opened from the command line meanwhile names the icon now
@@ -180,7 +185,8 @@ bool PlayerWindow::createControls() {
             break;
         case Kind::ListBox:
             cls = L"LISTBOX";
-            style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
+            style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED |
+                     LBS_HASSTRINGS;  // drawn by the window: what plays is marked apart from the selection
             break;
         case Kind::ScrollBar:
             cls = L"SCROLLBAR";
@@ -189,7 +195,7 @@ bool PlayerWindow::createControls() {
         case Kind::Label:
             cls = L"STATIC";
             text = initialTime.c_str();
-            style |= SS_OWNERDRAW;  // drawn over the skin: a transparent label
+            style |= SS_OWNERDRAW | SS_NOTIFY;  // drawn over the skin: a transparent label; a click switches the time
             break;
         case Kind::PictureArea:
             cls = PictureArea::kClassName;
@@ -241,6 +247,7 @@ bool PlayerWindow::previewKey(const MSG& msg) {
         return true;
     }
     loadEnginePending();
+    if (previewEditKey(msg)) return;
     runEvent([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
     if (msg.wParam == VK_RETURN && msg.hwnd == controls_[indexOf(kPlaylist)]) runEvent([&] { player_.listEnter(); });
     finishIfEnding();
@@ -251,6 +258,7 @@ void PlayerWindow::loadEnginePending() {
     if (!enginePending_) return;
     enginePending_ = false;
     player_.loadEngine();
+    askTags();
 }
 
 void PlayerWindow::finishIfEnding() {
@@ -299,7 +307,9 @@ void PlayerWindow::sync(bool checkFeeder) {
         SendMessageW(list.window(), WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list.window(), nullptr, TRUE);
     }
-    if (changes & kSelection) list.select(k.selectedRow);
+    if (changes & kRowsChanged) updateChangedRows((changes & kRowsReset) != 0);
+    if (changes & kSelection) showSelection();
+    markPlaying();
     if (changes & kSeekBar) SetScrollPos(controls_[indexOf(kPos)], SB_CTL, k.seekValue, TRUE);
     if (changes & kTimeText) {
         HWND label = controls_[indexOf(kPlaytime)];
@@ -315,6 +325,7 @@ void PlayerWindow::sync(bool checkFeeder) {
     if ((changes & kQueueNext) && !queuePosted_ && window_)
         queuePosted_ = PostMessageW(window_, kQueueNextMessage, 0, 0) != FALSE;
     syncTray();
+    askTags();
 }
 
 void PlayerWindow::updateFeeder() {
@@ -332,11 +343,18 @@ void PlayerWindow::onCommand(int id, int code) {
     if (real) loadEnginePending();
     if (id == kPlaylist) {
         if (code == LBN_SELCHANGE) {
-            const int row = orvel::win32::ListBox(controls_[indexOf(kPlaylist)]).selection();
-            runEvent([&] { player_.selectRow(row); }, false);
+            onListSelChange();
         } else if (code == LBN_DBLCLK) {
             runEvent([&] { player_.listDoubleClick(); });
         }
+        return;
+    }
+    if (id == kFindBox) {
+        onFindCommand(code);
+        return;
+    }
+    if (id == kPlaytime) {
+        if (code == STN_CLICKED || code == STN_DBLCLK) runEvent([&] { player_.timeClick(); });
         return;
     }
     // An owner-drawn button reports a quick second click as a double-click: it is a click too.
@@ -392,6 +410,10 @@ void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
     const std::size_t i = indexOf(static_cast<int>(d.CtlID));
     if (i >= std::size(kControls)) return;
     const ControlSpec& c = kControls[i];
+    if (c.kind == Kind::ListBox) {
+        drawListRow(d);
+        return;
+    }
     if (c.kind == Kind::Label) {
         // Transparent: the body under the label, then the text.
         POINT at{d.rcItem.left, d.rcItem.top};
@@ -403,8 +425,7 @@ void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
         SetBkMode(d.hDC, TRANSPARENT);
         SetTextColor(d.hDC, textColour());
         HGDIOBJ old = font_ ? SelectObject(d.hDC, font_.get()) : nullptr;
-        RECT r = d.rcItem;
-        DrawTextW(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        drawFittingText(d.hDC, d.rcItem, text);
         if (old) SelectObject(d.hDC, old);
         return;
     }
@@ -469,6 +490,9 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM:
         onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
+    case WM_MEASUREITEM:
+        measureListRow(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+        return TRUE;
     case WM_CTLCOLORLISTBOX: {
         if (highContrast_) return DefWindowProcW(window_, msg, wp, lp);
         HDC dc = reinterpret_cast<HDC>(wp);
@@ -519,6 +543,22 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (static_cast<std::int32_t>(wp) == player_.state.engineHandle && (lp == 1 || lp == 2))
             runEvent([&] { player_.engineNotice(static_cast<EngineNotice>(lp)); });
         return 0;
+    case kReplaceRowsMessage:
+        replacePosted_ = false;
+        replaceSomeRows();
+        return 0;
+    case kCloseFindMessage:
+        if (findBox_ && GetFocus() != findBox_) closeFind();
+        return 0;
+    case kTagsMessage:
+        onTagsWaiting();
+        return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wp) != listWindow()) return DefWindowProcW(window_, msg, wp, lp);
+        onListContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return 0;
+    case WM_NOTIFY:
+        return onListTipText(*reinterpret_cast<NMHDR*>(lp)) ? TRUE : DefWindowProcW(window_, msg, wp, lp);
     case kQueueNextMessage:
         queuePosted_ = false;
         runEvent([&] { player_.queueNext(); });

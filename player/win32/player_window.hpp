@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "accessibility.hpp"
@@ -13,6 +14,7 @@
 #include "picture_area.hpp"
 #include "player.hpp"
 #include "system_ports.hpp"
+#include "tag_reader.hpp"
 #include "tray_icon.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/window.hpp"
@@ -26,8 +28,9 @@ public:
     PlayerWindow& operator=(const PlayerWindow&) = delete;
 
     // Creates the window and its controls, runs start-up, and shows it centred. With
-    // `deferEngine` the engine library is readied just after the first paint.
-    bool create(int showCommand, bool deferEngine = false);
+    // `deferEngine` the engine library is readied just after the first paint. With `comeBack`
+    // the state kept at the last end is brought back before the window shows.
+    bool create(int showCommand, bool deferEngine = false, bool comeBack = false);
     // `orvel3.exe file`: an m3u file is loaded and its first entry played, any other file played.
     void openFromCommandLine(const std::string& file);
     // Key preview: called for every key press meant for the window or one of its controls,
@@ -42,6 +45,8 @@ public:
     std::optional<std::intptr_t> getParent() override;
     bool setParent(std::intptr_t parent) override;
     void endProgram() override { ending_ = true; }
+    std::optional<std::pair<int, int>> windowPlace() override;
+    void placeWindow(int x, int y) override;
 
     // What the media keys, the hot keys and the tray menu ask for.
     enum class Media { PlayPause, Play, Pause, Stop, Next, Previous };
@@ -99,6 +104,45 @@ private:
     void readHighContrast();
     void onColoursChanged();
     COLORREF textColour() const;
+    // The list's rows, titles, tooltip and menu (playlist_view.cpp).
+    HWND listWindow() const;
+    void updateChangedRows(bool reset);
+    void replaceSomeRows();
+    static constexpr UINT kReplaceRowsMessage = WM_APP + 6;
+    void showSelection();
+    void selectShown(int row);
+    void askTags();
+    void onTagsWaiting();
+    static LRESULT CALLBACK listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+    void attachListTip();  // the list's keys, drag and tip rows
+    void addListTip();
+    bool onListTipText(NMHDR& header);
+    void onListContextMenu(POINT screen);
+    void openContainingFolder();
+    void onListSelChange();
+    // Rows drawn by the window (list_rows.cpp): the selection highlighted, what plays marked.
+    int listRowHeight() const;
+    void measureListRow(MEASUREITEMSTRUCT& m) const;
+    void drawListRow(const DRAWITEMSTRUCT& d);
+    void markPlaying();
+    // Centred in `r` in the window's font, made smaller where the text would not fit (time_label.cpp).
+    void drawFittingText(HDC dc, const RECT& r, const wchar_t* text);
+    // Delete, Ctrl+Up, Ctrl+Down, Ctrl+Z on the list: the edit's, and the list box never sees them.
+    bool previewEditKey(const MSG& msg);
+    bool isEditKey(WPARAM key) const;
+    // A drag of the chosen rows to a new place (from the list's own mouse messages).
+    bool onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp);
+    // The list's find box (find_box.cpp).
+    static constexpr int kFindBox = 120;
+    static constexpr UINT kCloseFindMessage = WM_APP + 5;
+    void openFind();
+    void closeFind();
+    std::string findText() const;
+    void onFindCommand(int code);
+    void findNext();
+    static LRESULT CALLBACK findSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+    // The tag reader's answers are waiting (posted by its thread).
+    static constexpr UINT kTagsMessage = WM_APP + 4;
 
     // Runs one core event, then draws what it changed and ends the program if it asked to.
     template <typename Event>
@@ -146,11 +190,21 @@ private:
     SIZE client_{};
 
     TrayIcon tray_;
-    std::string trayFile_;  // the file the tray's tooltip names
+    std::string trayFile_;  // what the tray's tooltip shows
     std::array<bool, 4> hotKeys_{};
     bool focusCues_ = false;     // the keyboard has moved the focus: the focused control shows a mark
     bool highContrast_ = false;  // drawn in system colours, without the skin
     ComApartment com_;           // for the accessible objects the window hands out
+    std::unique_ptr<TagReader> tags_;  // made when the first entries want their tags read
+    int tipRow_ = -1;                  // the row the list's tooltip names
+    std::wstring tipText_;             // the tooltip's text while it shows
+    // A press on a chosen row waits to see whether it becomes a drag; `dragging_` once it moved.
+    bool pressPending_ = false, dragging_ = false;
+    POINT pressAt_{};
+    int markedRow_ = -1;  // the row drawn as what plays
+    HWND findBox_ = nullptr;
+    std::vector<int> rowsToReplace_;  // rows whose list box copy still shows the old text
+    bool replacePosted_ = false;
 };
 
 }  // namespace orvel::player::win32

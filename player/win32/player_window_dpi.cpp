@@ -51,6 +51,7 @@ void PlayerWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
         if (font_) SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         if (c.icon) loadIcon(i, r);
     }
+    SendMessageW(listWindow(), LB_SETITEMHEIGHT, 0, listRowHeight());
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

@@ -153,11 +153,29 @@ void PlayerWindow::onTrayNotify(UINT mouseMessage) {
     }
 }
 
+std::optional<std::pair<int, int>> PlayerWindow::windowPlace() {
+    RECT r{};
+    if (!window_ || !GetWindowRect(window_, &r)) return std::nullopt;
+    return std::pair{static_cast<int>(r.left), static_cast<int>(r.top)};
+}
+
+// A place kept on a screen that is no longer there would hide the window: it stays where it is.
+void PlayerWindow::placeWindow(int x, int y) {
+    RECT r{};
+    if (!window_ || !GetWindowRect(window_, &r)) return;
+    const RECT there{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+    if (!MonitorFromRect(&there, MONITOR_DEFAULTTONULL)) return;
+    SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    leftTwips_ = x * tppX_;
+    topTwips_ = y * tppY_;
+}
+
+// What plays, as its row shows it (the title once its tags are read), or the file that could not.
 void PlayerWindow::syncTray() {
-    if (player_.currentFile() == trayFile_) return;
-    trayFile_ = player_.currentFile();
-    const std::string name = pathFileName(trayFile_);
-    tray_.setTip(name.empty() ? std::wstring(L"Zorvak MP3") : orvel::win32::widen(name));
+    const std::string shown = player_.trayText();
+    if (shown == trayFile_) return;
+    trayFile_ = shown;
+    tray_.setTip(shown.empty() ? std::wstring(L"Zorvak MP3") : orvel::win32::widen(shown));
 }
 
 }  // namespace orvel::player::win32

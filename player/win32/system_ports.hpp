@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "dralvex.h"
 #include "ports.hpp"
 
 namespace orvel::player::win32 {
@@ -37,6 +38,9 @@ public:
     bool hasLevel() override;
     bool canQueue() override;
     std::optional<bool> queue(std::int32_t handle, const std::string& path) override;
+    // The tag export, for the thread that reads tags (it needs no handle and may be called from
+    // any thread); nullptr where the library has none. Binds the library if not done yet.
+    static ZVAudiereReadTagsWFn readTagsExport();
     // The window and message the library's notices go to, for every handle made from now on.
     void notifyTo(HWND window, UINT message) {
         window_ = window;

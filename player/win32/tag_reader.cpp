@@ -15,16 +15,8 @@ std::string utf8(const wchar_t* text) { return orvel::win32::narrow(text); }
 
 }  // namespace
 
-TagReader::TagReader(HWND window, UINT message) : window_(window), message_(message) {
-    // Bound here and not through the player's engine table, which binds on the window's thread
-    // at its first call; the library is loaded once and never freed either way.
-    if (HMODULE module = LoadLibraryW(L"dralvex.dll")) {
-        FARPROC f = GetProcAddress(module, "ZVAudiereReadTagsW");
-#ifndef _WIN64
-        if (!f) f = GetProcAddress(module, "_ZVAudiereReadTagsW@8");
-#endif
-        readTags_ = reinterpret_cast<ZVAudiereReadTagsWFn>(reinterpret_cast<void (*)()>(f));
-    }
+TagReader::TagReader(HWND window, UINT message, ZVAudiereReadTagsWFn readTags)
+    : window_(window), message_(message), readTags_(readTags) {
     thread_.reset(CreateThread(nullptr, 0, threadMain, this, 0, nullptr));
 }
 

@@ -28,9 +28,9 @@ public:
         std::int32_t lengthMs;  // -1: unknown
     };
 
-    // Posts `message` (wParam, lParam 0) to `window` when answers wait. The engine library's
-    // tag export is bound here; without it every answer is "not read".
-    TagReader(HWND window, UINT message);
+    // Posts `message` (wParam, lParam 0) to `window` when answers wait. `readTags` is the engine
+    // library's tag export as its binding found it; without it every answer is "not read".
+    TagReader(HWND window, UINT message, ZVAudiereReadTagsWFn readTags);
     ~TagReader();  // ends the thread after the file being read, if any
     TagReader(const TagReader&) = delete;
     TagReader& operator=(const TagReader&) = delete;

@@ -1,13 +1,14 @@
 """orvel3.exe under Wine, the common dialogs driven by the test driver: Open on an m3u fills the
 list, Open on an MP3 adds a row and plays it, a cancel changes nothing, one file dialog opens at a
 time, and Save playlist writes the playlist's paths as CRLF lines through the same open dialog."""
+import re
 import sys
 import time
 from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import IDC, Player, start_player, wait_until
+from player_harness import IDC, shown_rows, Player, start_player, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import make_demo  # noqa: E402
@@ -57,7 +58,7 @@ with Wine("player-dialogs") as wine:
 
     p.press(OPEN)
     choose(p, wine.winpath(music / "demo.m3u"))
-    check.that(wait_until(lambda: p.rows()[1] == [f.name for f in files], 5),
+    check.that(wait_until(lambda: p.rows()[1] == shown_rows(files), 10),
                f"choosing the m3u fills the list {p.rows()}")
     check.equal(p.rows()[0], -1, "loading selects no row")
 
@@ -65,7 +66,7 @@ with Wine("player-dialogs") as wine:
     p.press(OPEN)
     choose(p, wine.winpath(mp3))
     selected, rows = p.rows()
-    check.equal(rows, [f.name for f in files] + [mp3.name], "choosing an MP3 adds its row at the end")
+    check.equal(rows, shown_rows(files) + [mp3.name], "choosing an MP3 adds its row at the end")
     check.equal(selected, len(rows) - 1, "and selects it: the selection follows what plays")
     check.that(p.sound_after(mark, 1.5) > 0.02, f"the chosen MP3 plays at once (rms {wine.sink_rms(mark):.3f})")
 
@@ -82,10 +83,13 @@ with Wine("player-dialogs") as wine:
     p.press(SAVE)
     choose(p, wine.winpath(saved))
     check.that(wait_until(saved.exists, 5), "Save creates the file the dialog named, which did not exist")
-    want = b"".join(wine.winpath(music).encode() + b"\\" + f.name.encode() + b"\r\n" for f in files)
-    want += wine.winpath(mp3).encode() + b"\r\n"
-    check.equal(saved.read_bytes() if saved.exists() else b"", want,
-                "the playlist's paths, one CRLF line each, nothing else")
+    paths = [wine.winpath(music) + "\\" + f.name for f in files] + [wine.winpath(mp3)]
+    lines = (saved.read_bytes() if saved.exists() else b"").decode("utf-8", "replace").split("\r\n")
+    check.equal(lines[0], "#EXTM3U", "the saved playlist is an extended one")
+    check.equal(lines[2:-1:2], paths, "its paths, one CRLF line each, in the list's order")
+    shown = [re.sub(r"^#EXTINF:-?\d+,", "", line) for line in lines[1:-1:2]]
+    check.that(all(re.match(r"#EXTINF:-?\d+,", line) for line in lines[1:-1:2]), "each after its length line")
+    check.equal(shown, shown_rows(files) + [mp3.name], "which gives the title its row shows")
 
     wine.driver("close", "--caption", "Zorvak MP3")
     check.equal(p.wait_exit(20), 0, "closed by the system")

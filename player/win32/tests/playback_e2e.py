@@ -9,7 +9,7 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import IDC, Player, start_player, wait_until
+from player_harness import IDC, shown_rows, Player, start_player, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import make_demo  # noqa: E402
@@ -29,8 +29,9 @@ with Wine("player-playback") as wine:
 
     mark = wine.sink_size()
     p = Player(wine, check, start_player(wine, check, wine.winpath(m3u)))
+    check.that(wait_until(lambda: p.rows()[1] == shown_rows(files), 10),
+               f"the playlist from the command line fills the list, by title once read ({p.rows()[1]})")
     selected, rows = p.rows()
-    check.equal(rows, [f.name for f in files], "the playlist from the command line fills the list")
     check.equal(selected, 0, "its first entry is selected and started")
 
     # WAV through MCI: loud in the sink, and the tick moves the seek bar.

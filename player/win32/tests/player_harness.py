@@ -41,6 +41,12 @@ def start_player(wine: Wine, check: Check, *args: str, exe=None, cwd=None):
     return proc
 
 
+def shown_rows(files) -> list[str]:
+    """The rows the demo files show once their tags are read: a module by its song name, the
+    rest (whose tags make_demo leaves empty) by file name."""
+    return ["orvel demo" if Path(f).suffix.lower() == ".mod" else Path(f).name for f in files]
+
+
 def parse_children(text: str) -> dict[int, dict]:
     """windriver's `children` lines by control id: class, (x, y, w, h), text."""
     out = {}
@@ -98,6 +104,18 @@ class Player:
         shot = self.wine.screenshot(name)
         r = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{ox + x}+{oy + y}", "+repage",
                             "-colorspace", "Gray", "-threshold", "3%", "-format", "%[fx:mean]", "info:"],
+                           capture_output=True, text=True, check=False)
+        try:
+            return float(r.stdout.strip())
+        except ValueError:
+            return -1.0
+
+    def share_of_colour(self, name: str, x: int, y: int, w: int, h: int, fx: str) -> float:
+        """The share of pixels of a rectangle of the window for which ImageMagick's `fx` holds."""
+        ox, oy = self.origin()
+        shot = self.wine.screenshot(name)
+        r = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{ox + x}+{oy + y}", "+repage", "-fx", fx,
+                            "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
                            capture_output=True, text=True, check=False)
         try:
             return float(r.stdout.strip())

@@ -26,8 +26,8 @@ def time_text(p: Player) -> str:
 
 
 def plays_each(p: Player, names: list[str], what: str) -> None:
-    """Every row shows its name; row 0 (clicked, Enter) and each next one (B) sound."""
-    check.that(wait_until(lambda: p.rows()[1] == names, 5), f"{what}: the rows show {names} ({p.rows()[1]})")
+    """Every row shows its name (its title once read); row 0 (clicked, Enter) and each next one (B) sound."""
+    check.that(wait_until(lambda: p.rows()[1] == names, 10), f"{what}: the rows show {names} ({p.rows()[1]})")
     for i, name in enumerate(names):
         if i == 0:
             p.driver("click", "--control", "ListBox", "40", "5")
@@ -91,7 +91,8 @@ with Wine("player-playlists") as wine:
     p = Player(wine, check, start_player(wine, check, "..\\списки\\utf8.m3u", cwd=elsewhere))
     plays_each(p, ["песня.mp3", "длинный.wav", "日本語.wav"], "utf8.m3u from the command line")
 
-    for name, rows in (("list.m3u8", ["long.mod", "모듈.mod", "мелодия.ogg"]), ("utf16.m3u", ["long.mp3"]),
+    # A row shows its tags' title once read: the modules' song name over the list's own titles.
+    for name, rows in (("list.m3u8", ["orvel demo", "orvel demo", "мелодия.ogg"]), ("utf16.m3u", ["long.mp3"]),
                        ("ansi.m3u", ["café.wav"]), ("bom.m3u", ["ελληνικά.wav"])):
         # A second start from the other folder hands its playlist over.
         r = wine.run(wine.exe("orvel3.exe"), "..\\списки\\" + name, cwd=elsewhere, timeout=60)

@@ -85,11 +85,13 @@ with Wine("player-save-seek") as wine:
     check.that(p.seek_value() >= 75, f"the bar stays past 75 ({p.seek_value()})")
 
     # The list holds a Cyrillic path; a .m3u8 is UTF-8 without a mark.
-    line = wine.winpath(halves).encode("utf-8") + b"\r\n"
+    # Its length (100 s, from the file) and the title its row shows, then its path.
+    line = b"#EXTM3U\r\n#EXTINF:100,halves.mp3\r\n" + wine.winpath(halves).encode("utf-8") + b"\r\n"
     saved = wine.out / "saved.m3u8"
     save_as(p, wine.winpath(saved))
     check.that(wait_until(saved.exists, 5), "Save writes the .m3u8 the dialog named")
-    check.equal(saved.read_bytes() if saved.exists() else b"", line, "as UTF-8, the absolute path, CRLF")
+    check.equal(saved.read_bytes() if saved.exists() else b"", line,
+                "as UTF-8: its length and title, the absolute path, CRLF")
 
     # A name typed without an extension gets the default one; the Cyrillic name does not fit the
     # ANSI code page, so the .m3u is UTF-8 behind a byte-order mark.

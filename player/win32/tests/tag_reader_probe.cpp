@@ -19,6 +19,17 @@ using orvel::player::win32::TagReader;
 
 constexpr UINT kAnswersWaiting = WM_APP + 1;
 
+// Bound as the player's engine table binds it: undecorated, else the stdcall form.
+ZVAudiereReadTagsWFn boundReadTags() {
+    HMODULE module = LoadLibraryW(L"dralvex.dll");
+    if (!module) return nullptr;
+    FARPROC f = GetProcAddress(module, "ZVAudiereReadTagsW");
+#ifndef _WIN64
+    if (!f) f = GetProcAddress(module, "_ZVAudiereReadTagsW@8");
+#endif
+    return reinterpret_cast<ZVAudiereReadTagsWFn>(reinterpret_cast<void (*)()>(f));
+}
+
 std::string hex(const std::string& text) {
     std::string out;
     char two[3];
@@ -61,7 +72,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!window) return 3;
     int messages = 0;
     if (mode == L"read") {
-        TagReader reader(window, kAnswersWaiting);
+        TagReader reader(window, kAnswersWaiting, boundReadTags());
         std::printf("available %d\n", reader.available() ? 1 : 0);
         const size_t count = requests.size();
         reader.request(std::move(requests));
@@ -70,7 +81,7 @@ int wmain(int argc, wchar_t** argv) {
                         hex(a.title).c_str(), hex(a.artist).c_str(), hex(a.album).c_str());
         std::printf("messages %d\n", messages);
     } else if (mode == L"clear") {
-        TagReader reader(window, kAnswersWaiting);
+        TagReader reader(window, kAnswersWaiting, boundReadTags());
         TagReader::Request last = requests.back();
         reader.request(std::move(requests));
         reader.clear();
@@ -81,7 +92,7 @@ int wmain(int argc, wchar_t** argv) {
     } else if (mode == L"quit") {
         DWORD took = 0;
         {
-            auto reader = std::make_unique<TagReader>(window, kAnswersWaiting);
+            auto reader = std::make_unique<TagReader>(window, kAnswersWaiting, boundReadTags());
             for (int copies = 0; copies < 200; ++copies) reader->request(requests);
             Sleep(50);
             const DWORD start = GetTickCount();

@@ -67,6 +67,7 @@ with Wine("player-window") as wine:
             head, _, text = line.partition(" text=")
             tips[int(head[len("tool id="):])] = text
     want = {cid: row[5] for cid, row in LAYOUT.items() if row[5]}
+    want[110] = ""  # the list's tip is asked for when it shows: the full path of the row under the pointer
     check.equal(tips, want, "every tooltip, exactly, on its control")
 
     shot = wine.screenshot("layout")
