@@ -247,7 +247,10 @@ bool PlayerWindow::previewKey(const MSG& msg) {
         return true;
     }
     loadEnginePending();
-    if (previewEditKey(msg)) return;
+    if (previewEditKey(msg)) {  // the edit's: the list never sees the key
+        finishIfEnding();
+        return true;
+    }
     runEvent([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
     if (msg.wParam == VK_RETURN && msg.hwnd == controls_[indexOf(kPlaylist)]) runEvent([&] { player_.listEnter(); });
     finishIfEnding();
