@@ -15,7 +15,6 @@
 namespace orvel::player::win32 {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
 
 // The names of the controls that have no tooltip to lend theirs.
 struct ExtraName {
@@ -59,7 +58,7 @@ void PlayerWindow::prepareAccess() {
         // Owner drawing ignores the text; readers take it as the name. The time display's text
         // is its time already.
         if (const wchar_t* name = nameOf(kControls[i])) SetWindowTextW(controls_[i], name);
-        SetWindowSubclass(controls_[i], controlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(controls_[i], controlProc, kAccessSubclassId, reinterpret_cast<DWORD_PTR>(this));
     }
 }
 
@@ -79,7 +78,7 @@ LRESULT CALLBACK PlayerWindow::controlProc(HWND w, UINT msg, WPARAM wp, LPARAM l
         break;
     }
     case WM_NCDESTROY:
-        RemoveWindowSubclass(w, controlProc, kSubclassId);
+        RemoveWindowSubclass(w, controlProc, kAccessSubclassId);
         break;
     default:
         if (msg == describeMessage() && lp)

@@ -247,9 +247,11 @@ bool PlayerWindow::previewKey(const MSG& msg) {
         return true;
     }
     loadEnginePending();
-    if (previewEditKey(msg)) {  // the edit's: the list never sees the key
+    // The edit's or the find box's: no transport key acts. It still goes on to its control, whose
+    // own procedure keeps an edit key from the list box and takes the find box's keys.
+    if (previewEditKey(msg)) {
         finishIfEnding();
-        return true;
+        return false;
     }
     runEvent([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
     if (msg.wParam == VK_RETURN && msg.hwnd == controls_[indexOf(kPlaylist)]) runEvent([&] { player_.listEnter(); });
@@ -301,12 +303,15 @@ void PlayerWindow::sync(bool checkFeeder) {
             list.clear();
             shownRows_ = 0;
         }
-        if (k.rows.size() > shownRows_ + 64) {
+        const bool many = k.rows.size() > shownRows_ + 64;
+        if (many) {
             std::size_t bytes = 0;
             for (std::size_t i = shownRows_; i < k.rows.size(); ++i) bytes += (k.rows[i].size() + 1) * sizeof(wchar_t);
             list.reserve(k.rows.size() - shownRows_, bytes);
+            bareList(true);
         }
         for (; shownRows_ < k.rows.size(); ++shownRows_) list.add(k.rows[shownRows_]);
+        if (many) bareList(false);
         SendMessageW(list.window(), WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list.window(), nullptr, TRUE);
     }

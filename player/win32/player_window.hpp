@@ -98,6 +98,7 @@ private:
     void invalidateFocusFrame(HWND control) const;
     bool describe(HWND control, AccessibleFacts& facts) const;
     static LRESULT CALLBACK controlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
+    static constexpr UINT_PTR kAccessSubclassId = 1;
     void onTrayClick();
     bool inFront() const;
     // High contrast (high_contrast.cpp): the skin, or the user's system colours.
@@ -115,6 +116,10 @@ private:
     void onTagsWaiting();
     static LRESULT CALLBACK listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
     void attachListTip();  // the list's keys, drag and tip rows
+    // Takes the list's own procedures (its keys and tip, its accessible answers) off it while many
+    // rows go in, and puts them back: under Wine every message through a subclassed window costs
+    // its subclass chain, and 10,000 rows sent one by one took 2 s through it against 0.3 s without.
+    void bareList(bool bare);
     void addListTip();
     bool onListTipText(NMHDR& header);
     void onListContextMenu(POINT screen);

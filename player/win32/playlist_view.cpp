@@ -228,6 +228,29 @@ void PlayerWindow::attachListTip() {
     if (HWND list = listWindow()) SetWindowSubclass(list, listSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
+void PlayerWindow::bareList(bool bare) {
+    HWND list = listWindow();
+    if (!list) return;
+    // The tooltip watches the list through a subclass of its own.
+    const bool tipped = started_ && tooltip_;
+    if (bare) {
+        if (tipped) {
+            TTTOOLINFOW ti{};
+            ti.cbSize = sizeof ti;
+            ti.hwnd = window_;
+            ti.uId = reinterpret_cast<UINT_PTR>(list);
+            SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+        RemoveWindowSubclass(list, listSubclass, 1);
+        RemoveWindowSubclass(list, controlProc, kAccessSubclassId);
+        return;
+    }
+    // In the order they were first put on, so that the list's keys come before the accessible answers.
+    SetWindowSubclass(list, controlProc, kAccessSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(list, listSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (tipped) addListTip();
+}
+
 // With the other tooltips, after the first paint.
 void PlayerWindow::addListTip() {
     HWND list = listWindow();
