@@ -242,16 +242,17 @@ void PlayerWindow::openFromCommandLine(const std::string& file) {
 bool PlayerWindow::previewKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !window_) return false;
     if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return false;
-    if (onFocusKey(msg)) {
-        finishIfEnding();
-        return true;
-    }
     loadEnginePending();
-    // The edit's or the find box's: no transport key acts. It still goes on to its control, whose
-    // own procedure keeps an edit key from the list box and takes the find box's keys.
+    // The edit's or the find box's (Esc there closes the box, it does not hide the window): no
+    // other key acts. It still goes on to its control, whose own procedure keeps an edit key from
+    // the list box and takes the find box's keys.
     if (previewEditKey(msg)) {
         finishIfEnding();
         return false;
+    }
+    if (onFocusKey(msg)) {
+        finishIfEnding();
+        return true;
     }
     runEvent([&] { player_.keyDown(static_cast<int>(msg.wParam)); });
     if (msg.wParam == VK_RETURN && msg.hwnd == controls_[indexOf(kPlaylist)]) runEvent([&] { player_.listEnter(); });
