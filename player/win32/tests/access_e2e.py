@@ -152,6 +152,9 @@ with Wine("player-access") as wine:
     player.press(102)
     time.sleep(1.5)
     check.that(tab_to(111), "back on the seek bar")
+    # From the start, whatever the track had reached: a page from near the end would stop at 100.
+    press(HOME)
+    wait_until(lambda: player.seek_value() == 0, 3)
     start = player.seek_value()
     press(RIGHT)
     check.that(wait_until(lambda: player.seek_value() == start + 1, 3), f"Right: {start} -> {player.seek_value()}")
