@@ -197,9 +197,8 @@ int appcommandCommand(const Options& o, const Found& f) {
     return kDone;
 }
 
-int traymenuCommand(const Options& o, const Found& f) {
-    if (o.rest.empty()) return kUsage;
-    PostMessageW(f.w, ORVEL_TRAY_MESSAGE, 1, std::atoi(o.rest[0].c_str()));
+// Waits for the menu a request opened, says so, and presses the option's keys from `firstKey` on in it.
+int keysToMenu(const Options& o, size_t firstKey) {
     HWND menu = nullptr;
     const DWORD start = GetTickCount();
     while (!menu && GetTickCount() - start < o.timeoutMs) {
@@ -208,12 +207,18 @@ int traymenuCommand(const Options& o, const Found& f) {
     }
     if (!menu) return kNotFound;
     std::puts("menu");
-    for (size_t i = 1; i < o.rest.size(); ++i) {
+    for (size_t i = firstKey; i < o.rest.size(); ++i) {
         PostMessageW(menu, WM_KEYDOWN, static_cast<WPARAM>(virtualKey(o.rest[i])), 1);
         PostMessageW(menu, WM_KEYUP, static_cast<WPARAM>(virtualKey(o.rest[i])), 1 | (3u << 30));
         Sleep(100);
     }
     return kDone;
+}
+
+int traymenuCommand(const Options& o, const Found& f) {
+    if (o.rest.empty()) return kUsage;
+    PostMessageW(f.w, ORVEL_TRAY_MESSAGE, 1, std::atoi(o.rest[0].c_str()));
+    return keysToMenu(o, 1);
 }
 
 int chordCommand(const Options& o, const Found& f) {
@@ -260,20 +265,7 @@ int contextmenuCommand(const Options& o, const Found& f) {
     ClientToScreen(f.w, &at);
     HWND parent = GetParent(f.w) ? GetParent(f.w) : f.w;
     PostMessageW(parent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.w), MAKELPARAM(at.x, at.y));
-    HWND menu = nullptr;
-    const DWORD start = GetTickCount();
-    while (!menu && GetTickCount() - start < o.timeoutMs) {
-        menu = visibleMenu();
-        if (!menu) Sleep(50);
-    }
-    if (!menu) return kNotFound;
-    std::puts("menu");
-    for (size_t i = 2; i < o.rest.size(); ++i) {
-        PostMessageW(menu, WM_KEYDOWN, static_cast<WPARAM>(virtualKey(o.rest[i])), 1);
-        PostMessageW(menu, WM_KEYUP, static_cast<WPARAM>(virtualKey(o.rest[i])), 1 | (3u << 30));
-        Sleep(100);
-    }
-    return kDone;
+    return keysToMenu(o, 2);
 }
 
 int runCommand(const Options& o, const Found&) { return runProgram(o); }
