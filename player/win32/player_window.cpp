@@ -154,19 +154,19 @@ void PlayerWindow::composeBackBuffer() {
         FillRect(backDc_.get(), &all, GetSysColorBrush(COLOR_BTNFACE));
         return;
     }
-    skin_.reset(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!skin_) return;
-    orvel::win32::UniqueDc skinDc(CreateCompatibleDC(backDc_.get()));
-    HGDIOBJ old = SelectObject(skinDc.get(), skin_.get());
+    // Drawn straight from the resource: the system decodes its run-length coding as it draws.
+    HRSRC found = FindResourceW(instance_, MAKEINTRESOURCEW(IDB_SKIN), MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+    HGLOBAL loaded = found ? LoadResource(instance_, found) : nullptr;
+    const auto* info = static_cast<const BITMAPINFO*>(loaded ? LockResource(loaded) : nullptr);
+    if (!info || SizeofResource(instance_, found) < sizeof(BITMAPINFOHEADER)) return;
+    const DWORD colours = info->bmiHeader.biClrUsed ? info->bmiHeader.biClrUsed : 256;
+    const void* bits = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize + colours * sizeof(RGBQUAD);
     const int w = scaled(kSkinWidth, dpi_), h = scaled(kSkinHeight, dpi_);
-    if (w == kSkinWidth && h == kSkinHeight) {
-        BitBlt(backDc_.get(), 0, 0, w, h, skinDc.get(), 0, 0, SRCCOPY);
-    } else {
+    if (w != kSkinWidth || h != kSkinHeight) {
         SetStretchBltMode(backDc_.get(), HALFTONE);
         SetBrushOrgEx(backDc_.get(), 0, 0, nullptr);
-        StretchBlt(backDc_.get(), 0, 0, w, h, skinDc.get(), 0, 0, kSkinWidth, kSkinHeight, SRCCOPY);
     }
-    SelectObject(skinDc.get(), old);
+    StretchDIBits(backDc_.get(), 0, 0, w, h, 0, 0, kSkinWidth, kSkinHeight, bits, info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 bool PlayerWindow::createControls() {

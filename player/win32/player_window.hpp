@@ -188,7 +188,6 @@ private:
     HWND tooltip_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
     orvel::win32::UniqueGdiObject font_;
-    orvel::win32::UniqueGdiObject skin_;
     orvel::win32::UniqueGdiObject backBitmap_;
     orvel::win32::UniqueGdiObject troughBrush_;  // the seek bar's background, made at first use
     orvel::win32::UniqueDc backDc_;              // black, with the skin over it: what the body shows
