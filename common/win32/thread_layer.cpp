@@ -63,7 +63,7 @@ int pthread_once(pthread_once_t* once, void (*run)(void)) {
         __atomic_store_n(once, 2, __ATOMIC_RELEASE);
         return 0;
     }
-    while (__atomic_load_n(once, __ATOMIC_ACQUIRE) != 2) Sleep(0);
+    while (__atomic_load_n(once, __ATOMIC_ACQUIRE) != 2) SwitchToThread();
     return 0;
 }
 
