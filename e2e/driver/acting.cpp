@@ -173,6 +173,18 @@ int scrollCommand(const Options& o, const Found& f) {
     return kDone;
 }
 
+// Over the target's centre, as the system posts it to the window under the pointer or with the focus.
+int wheelCommand(const Options& o, const Found& f) {
+    if (o.rest.empty()) return kUsage;
+    const int notches = std::atoi(o.rest[0].c_str());
+    RECT r{};
+    GetWindowRect(f.w, &r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
+        PostMessageW(f.w, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA)), at);
+    return kDone;
+}
+
 int dblclickCommand(const Options& o, const Found& f) { return click(o, f, true); }
 
 int sendCommand(const Options& o, const Found& f) {

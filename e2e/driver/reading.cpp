@@ -257,8 +257,19 @@ int comboCommand(const Options&, const Found& f) {
     return kDone;
 }
 
+// Asked with the bar messages themselves: a bar of the program's own class answers those, where
+// GetScrollPos and GetScrollInfo reach it only on systems that turn them into the messages.
 int scrollposCommand(const Options&, const Found& f) {
-    std::printf("%d\n", GetScrollPos(f.w, SB_CTL));
+    std::printf("%d\n", static_cast<int>(SendMessageW(f.w, SBM_GETPOS, 0, 0)));
+    return kDone;
+}
+
+int scrollinfoCommand(const Options&, const Found& f) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (!SendMessageW(f.w, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info))) return kNotFound;
+    std::printf("pos=%d min=%d max=%d page=%u track=%d\n", info.nPos, info.nMin, info.nMax, info.nPage, info.nTrackPos);
     return kDone;
 }
 

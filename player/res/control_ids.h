@@ -18,6 +18,7 @@
 #define IDC_PLAYTIME 112
 #define IDC_ANALYSER 113
 #define IDC_OUT 114
+#define IDC_PLAYLIST_BAR 115 /* the list's scroll bar, beside it */
 
 /* What the tray icon sends its window for a mouse action on it. */
 #define ORVEL_TRAY_MESSAGE (WM_APP + 1)

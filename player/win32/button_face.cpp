@@ -1,18 +1,13 @@
 // Owner-drawn button faces in the skin's colours.
 #include "button_face.hpp"
 
+#include "skin_palette.hpp"
 #include "win32/gdi_scope.hpp"
 
 namespace orvel::player::win32 {
 namespace {
 
-COLORREF mix(COLORREF a, COLORREF b, int num, int den) {
-    auto ch = [&](int shift) {
-        const int x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
-        return static_cast<COLORREF>(x + (y - x) * num / (den ? den : 1)) << shift;
-    };
-    return ch(0) | ch(8) | ch(16);
-}
+using skin::mix;
 
 void fill(HDC dc, const RECT& r, COLORREF c) {
     SetDCBrushColor(dc, c);
@@ -26,21 +21,18 @@ void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
     LineTo(dc, x2, y2);
 }
 
-constexpr COLORREF kAccent = RGB(40, 200, 230);
-constexpr COLORREF kFocus = RGB(255, 200, 60);  // amber: stands out on the skin's blues
-
 }  // namespace
 
 void drawButtonFace(HDC dc, RECT r, HICON icon, int iconSize, bool down, bool accent, Face face) {
     const int h = r.bottom - r.top;
-    const COLORREF top = down ? RGB(12, 14, 22) : RGB(62, 72, 96);
-    const COLORREF bottom = down ? RGB(30, 36, 52) : RGB(22, 26, 38);
+    const COLORREF top = down ? skin::kDownTop : skin::kFaceTop;
+    const COLORREF bottom = down ? skin::kDownBottom : skin::kFaceBottom;
     for (int y = 0; y < h; ++y) {
         RECT row{r.left, r.top + y, r.right, r.top + y + 1};
         fill(dc, row, mix(top, bottom, y, h - 1));
     }
-    const COLORREF light = accent ? kAccent : RGB(120, 134, 160);
-    const COLORREF dark = RGB(4, 5, 8);
+    const COLORREF light = accent ? skin::kAccent : skin::kEdgeLight;
+    const COLORREF dark = skin::kEdgeDark;
     const COLORREF upperLeft = down ? dark : light, lowerRight = down ? light : dark;
     line(dc, r.left, r.bottom - 1, r.left, r.top, upperLeft);
     line(dc, r.left, r.top, r.right, r.top, upperLeft);
@@ -87,7 +79,7 @@ void drawFocusMark(HDC dc, RECT r, bool systemColours) {
         FrameRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         return;
     }
-    SetDCBrushColor(dc, kFocus);
+    SetDCBrushColor(dc, skin::kFocus);
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 

@@ -12,4 +12,21 @@ using orvel::win32::windowDpi;
 
 inline int scaled(int pixelsAt96, UINT dpi) { return MulDiv(pixelsAt96, static_cast<int>(dpi), kLayoutDpi); }
 
+// A system size (SM_CXVSCROLL, say) as the system gives it a window at `dpi`: asked for that DPI
+// where the system can tell (bound at run time: older systems lack the call), else the screen's
+// size scaled from the screen's DPI.
+inline int systemMetric(int index, UINT dpi) {
+    using ForDpiFn = int(WINAPI*)(int, UINT);
+    static const auto forDpi = [] {
+        HMODULE user = GetModuleHandleW(L"user32.dll");
+        return user ? reinterpret_cast<ForDpiFn>(
+                          reinterpret_cast<void (*)()>(GetProcAddress(user, "GetSystemMetricsForDpi")))
+                    : nullptr;
+    }();
+    if (forDpi) {
+        if (const int size = forDpi(index, dpi); size > 0) return size;
+    }
+    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(windowDpi(nullptr)));
+}
+
 }  // namespace orvel::player::win32

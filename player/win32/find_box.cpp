@@ -12,12 +12,15 @@ void PlayerWindow::openFind() {
     HWND list = listWindow();
     if (!list) return;
     if (!findBox_) {
-        RECT r{};
+        // Over the right two thirds of the list and its bar, short of the bar.
+        RECT r{}, bar{};
         GetWindowRect(list, &r);
+        GetWindowRect(listBar_.window(), &bar);
         MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+        const int barWidth = bar.right - bar.left, whole = r.right - r.left + barWidth;
         const int height = listRowHeight() + 6;
-        findBox_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r.left + (r.right - r.left) / 3,
-                                   r.top, (r.right - r.left) * 2 / 3 - GetSystemMetrics(SM_CXVSCROLL), height, window_,
+        findBox_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r.left + whole / 3, r.top,
+                                   whole * 2 / 3 - barWidth, height, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFindBox)), instance_, nullptr);
         if (!findBox_) return;
         if (font_) SendMessageW(findBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);

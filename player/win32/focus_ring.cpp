@@ -25,6 +25,9 @@ constexpr ExtraName kExtraNames[] = {
     {kCommand3, L"Close"}, {kPlaylist, L"Playlist"}, {kPos, L"Position"}, {kAnalyser, L"Analyser"}, {kOut, L"Level"},
 };
 
+// The list's scroll bar is no stop of the ring, as the system's bar of a list is none.
+constexpr const wchar_t* kListBarName = L"Playlist scroll bar";
+
 const wchar_t* nameOf(const ControlSpec& c) {
     if (c.tooltip) return c.tooltip;
     for (const ExtraName& e : kExtraNames)
@@ -60,6 +63,8 @@ void PlayerWindow::prepareAccess() {
         if (const wchar_t* name = nameOf(kControls[i])) SetWindowTextW(controls_[i], name);
         SetWindowSubclass(controls_[i], controlProc, kAccessSubclassId, reinterpret_cast<DWORD_PTR>(this));
     }
+    SetWindowTextW(listBar_.window(), kListBarName);
+    SetWindowSubclass(listBar_.window(), controlProc, kAccessSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
 LRESULT CALLBACK PlayerWindow::controlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
@@ -90,6 +95,11 @@ LRESULT CALLBACK PlayerWindow::controlProc(HWND w, UINT msg, WPARAM wp, LPARAM l
 
 // Every control but the time display, which the system names by its text as it should.
 bool PlayerWindow::describe(HWND control, AccessibleFacts& facts) const {
+    if (control && control == listBar_.window()) {
+        facts.name = kListBarName;
+        facts.role = ROLE_SYSTEM_SCROLLBAR;
+        return true;
+    }
     const auto at = std::find(controls_.begin(), controls_.end(), control);
     if (at == controls_.end()) return false;
     const ControlSpec& c = kControls[static_cast<std::size_t>(at - controls_.begin())];
@@ -158,14 +168,26 @@ void PlayerWindow::moveFocus(bool backward) {
         if (kControls[i].name == to) SetFocus(controls_[i]);
 }
 
+// Where the mark goes round a control on the body: the list's with its bar, as it went round the
+// list when the bar was the system's, inside it.
+RECT PlayerWindow::framePlace(HWND control) const {
+    RECT r{};
+    GetWindowRect(control, &r);
+    if (control == listWindow() && listBar_.window()) {
+        RECT bar{};
+        GetWindowRect(listBar_.window(), &bar);
+        UnionRect(&r, &r, &bar);
+    }
+    MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&r), 2);
+    InflateRect(&r, 2, 2);
+    return r;
+}
+
 void PlayerWindow::invalidateFocusFrame(HWND control) const {
     const auto at = std::find(controls_.begin(), controls_.end(), control);
     if (at == controls_.end() || !framedOnBody(kControls[static_cast<std::size_t>(at - controls_.begin())].kind))
         return;
-    RECT r{};
-    GetWindowRect(control, &r);
-    MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&r), 2);
-    InflateRect(&r, 2, 2);
+    const RECT r = framePlace(control);
     InvalidateRect(window_, &r, FALSE);
 }
 
@@ -175,11 +197,7 @@ void PlayerWindow::drawFocusFrame(HDC dc) const {
     const auto at = std::find(controls_.begin(), controls_.end(), focused);
     if (at == controls_.end() || !framedOnBody(kControls[static_cast<std::size_t>(at - controls_.begin())].kind))
         return;
-    RECT r{};
-    GetWindowRect(focused, &r);
-    MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&r), 2);
-    InflateRect(&r, 2, 2);
-    drawFocusMark(dc, r, highContrast_);
+    drawFocusMark(dc, framePlace(focused), highContrast_);
 }
 
 // The icon's click shows the window, or hides it when nothing covers it.

@@ -13,6 +13,7 @@ void PlayerWindow::readHighContrast() {
 // The mode or one of its colours changed: the body is composed again and every control redrawn.
 void PlayerWindow::onColoursChanged() {
     readHighContrast();
+    for (SkinScrollBar* bar : {&seekBar_, &listBar_}) bar->setSystemColours(highContrast_);
     composeBackBuffer();
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }

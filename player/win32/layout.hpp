@@ -22,6 +22,7 @@ enum ControlId : int {
     kPlaytime = IDC_PLAYTIME,
     kAnalyser = IDC_ANALYSER,
     kOut = IDC_OUT,
+    kPlaylistBar = IDC_PLAYLIST_BAR,  // not in the table: made with the list, at its right edge
 };
 
 enum class Kind { PictureButton, CheckButton, CloseButton, ListBox, ScrollBar, Label, PictureArea };

@@ -79,7 +79,8 @@ bool PlayerWindow::create(int showCommand, bool deferEngine, bool comeBack) {
     wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_ORVEL3), IMAGE_ICON, 16, 16, 0));
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&wc) || !PictureArea::registerClass(instance_)) return false;
+    if (!RegisterClassExW(&wc) || !PictureArea::registerClass(instance_) || !SkinScrollBar::registerClass(instance_))
+        return false;
 
     const RECT size = pixels(0, 0, kFormWidthTwips, kFormHeightTwips);
     const int x = (GetSystemMetrics(SM_CXSCREEN) - size.right) / 2;
@@ -177,6 +178,7 @@ bool PlayerWindow::createControls() {
         const wchar_t* cls = L"BUTTON";
         const wchar_t* text = L"";
         DWORD style = WS_CHILD | WS_VISIBLE, ex = 0;
+        void* object = nullptr;  // the window's object, for those of our own classes that take one at creation
         switch (c.kind) {
         case Kind::PictureButton:
         case Kind::CheckButton:
@@ -185,12 +187,15 @@ bool PlayerWindow::createControls() {
             break;
         case Kind::ListBox:
             cls = L"LISTBOX";
-            style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED |
-                     LBS_HASSTRINGS;  // drawn by the window: what plays is marked apart from the selection
+            // Drawn by the window: what plays is marked apart from the selection. Its scroll bar is
+            // ours beside it, in the skin: the system's own would be white on it.
+            style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED |
+                     LBS_HASSTRINGS;
             break;
         case Kind::ScrollBar:
-            cls = L"SCROLLBAR";
+            cls = SkinScrollBar::kClassName;
             style |= SBS_HORZ | WS_TABSTOP;
+            object = &seekBar_;
             break;
         case Kind::Label:
             cls = L"STATIC";
@@ -203,18 +208,26 @@ bool PlayerWindow::createControls() {
             break;
         }
         HWND w = CreateWindowExW(ex, cls, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_, nullptr);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_, object);
         if (!w) return false;
         controls_[i] = w;
         if (font_) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         if (c.icon) loadIcon(i, r);
         if (c.kind == Kind::ScrollBar) {
-            SetScrollRange(w, SB_CTL, 0, 100, FALSE);
-            SetScrollPos(w, SB_CTL, 0, TRUE);
+            SendMessageW(w, SBM_SETRANGE, 0, 100);
+            SendMessageW(w, SBM_SETPOS, 0, TRUE);
+        }
+        if (c.kind == Kind::ListBox) {
+            if (!CreateWindowExW(0, SkinScrollBar::kClassName, L"", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPlaylistBar)), instance_, &listBar_))
+                return false;
+            listBar_.setWheelTarget(w);
+            placeList(r);
         }
         if (c.id == kAnalyser) analyser_.attach(w);
         if (c.id == kOut) out_.attach(w);
     }
+    for (SkinScrollBar* bar : {&seekBar_, &listBar_}) bar->setSystemColours(highContrast_);
     return true;
 }
 
@@ -319,7 +332,7 @@ void PlayerWindow::sync(bool checkFeeder) {
     if (changes & kRowsChanged) updateChangedRows((changes & kRowsReset) != 0);
     if (changes & kSelection) showSelection();
     markPlaying();
-    if (changes & kSeekBar) SetScrollPos(controls_[indexOf(kPos)], SB_CTL, k.seekValue, TRUE);
+    if (changes & kSeekBar) SendMessageW(seekBar_.window(), SBM_SETPOS, static_cast<WPARAM>(k.seekValue), TRUE);
     if (changes & kTimeText) {
         HWND label = controls_[indexOf(kPlaytime)];
         SetWindowTextW(label, orvel::win32::widen(k.timeText).c_str());
@@ -333,6 +346,7 @@ void PlayerWindow::sync(bool checkFeeder) {
     if (checkFeeder) updateFeeder();
     if ((changes & kQueueNext) && !queuePosted_ && window_)
         queuePosted_ = PostMessageW(window_, kQueueNextMessage, 0, 0) != FALSE;
+    syncListBar();  // after every change of rows and selection, and once after many rows went in
     syncTray();
     askTags();
 }
@@ -378,9 +392,9 @@ void PlayerWindow::onCommand(int id, int code) {
 
 void PlayerWindow::onHScroll(int code, int trackPos) {
     loadEnginePending();
-    HWND bar = controls_[indexOf(kPos)];
+    HWND bar = seekBar_.window();
     const int shown = player_.controls.seekValue;
-    int value = GetScrollPos(bar, SB_CTL);
+    int value = static_cast<int>(SendMessageW(bar, SBM_GETPOS, 0, 0));
     switch (code) {
     case SB_LINELEFT:
         value -= 1;
@@ -401,7 +415,7 @@ void PlayerWindow::onHScroll(int code, int trackPos) {
         value = 100;
         break;
     case SB_THUMBTRACK:  // the thumb follows the pointer; the value changes when it is let go
-        SetScrollPos(bar, SB_CTL, trackPos, TRUE);
+        SendMessageW(bar, SBM_SETPOS, static_cast<WPARAM>(trackPos), TRUE);
         return;
     case SB_THUMBPOSITION:
         value = trackPos;
@@ -410,7 +424,7 @@ void PlayerWindow::onHScroll(int code, int trackPos) {
         return;
     }
     value = std::clamp(value, 0, 100);
-    SetScrollPos(bar, SB_CTL, value, TRUE);
+    SendMessageW(bar, SBM_SETPOS, static_cast<WPARAM>(value), TRUE);
     if (value == shown) return;  // no change, no change event
     runEvent([&] { player_.userSeek(value); });
 }
@@ -493,8 +507,10 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         onCommand(LOWORD(wp), HIWORD(wp));
         return 0;
     case WM_HSCROLL:
-        if (reinterpret_cast<HWND>(lp) == controls_[indexOf(kPos)])
-            onHScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
+        if (reinterpret_cast<HWND>(lp) == seekBar_.window()) onHScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
+        return 0;
+    case WM_VSCROLL:
+        if (reinterpret_cast<HWND>(lp) == listBar_.window()) onListScroll(LOWORD(wp));
         return 0;
     case WM_DRAWITEM:
         onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
@@ -508,12 +524,6 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         SetTextColor(dc, RGB(255, 255, 255));
         SetBkColor(dc, RGB(0, 0, 0));
         return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
-    }
-    case WM_CTLCOLORSCROLLBAR: {
-        if (highContrast_) return DefWindowProcW(window_, msg, wp, lp);
-        // A dark trough, so the bar sits in the skin's groove.
-        if (!troughBrush_) troughBrush_.reset(CreateSolidBrush(RGB(20, 24, 34)));
-        return reinterpret_cast<LRESULT>(troughBrush_.get());
     }
     case WM_MOUSEMOVE:
         onMouseMove(wp);

@@ -12,6 +12,7 @@
 #include "accessibility.hpp"
 #include "layout.hpp"
 #include "picture_area.hpp"
+#include "skin_scroll_bar.hpp"
 #include "player.hpp"
 #include "system_ports.hpp"
 #include "tag_reader.hpp"
@@ -96,6 +97,7 @@ private:
     void moveFocus(bool backward);
     void drawFocusFrame(HDC dc) const;
     void invalidateFocusFrame(HWND control) const;
+    RECT framePlace(HWND control) const;
     bool describe(HWND control, AccessibleFacts& facts) const;
     static LRESULT CALLBACK controlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
     static constexpr UINT_PTR kAccessSubclassId = 1;
@@ -107,6 +109,12 @@ private:
     COLORREF textColour() const;
     // The list's rows, titles, tooltip and menu (playlist_view.cpp).
     HWND listWindow() const;
+    // The list's own scroll bar, a skinned one beside it where the system's would be: set from the
+    // list (rows, rows shown, top row) after whatever may move it, and moving it.
+    int listBarWidth() const;
+    void placeList(const RECT& both);  // the list and its bar in the layout's place for the list
+    void syncListBar();
+    void onListScroll(int code);
     void updateChangedRows(bool reset);
     void replaceSomeRows();
     static constexpr UINT kReplaceRowsMessage = WM_APP + 6;
@@ -185,11 +193,15 @@ private:
     std::array<orvel::win32::UniqueIcon, std::size(kControls)> icons_{};
     std::array<int, std::size(kControls)> iconSizes_{};
     PictureArea analyser_, out_;
+    SkinScrollBar seekBar_, listBar_;
+    struct ListBarShown {
+        int rows = -1, page = -1, top = -1;
+        bool operator==(const ListBarShown&) const = default;
+    } listBarShown_;  // what the list's bar was last given
     HWND tooltip_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
     orvel::win32::UniqueGdiObject font_;
     orvel::win32::UniqueGdiObject backBitmap_;
-    orvel::win32::UniqueGdiObject troughBrush_;  // the seek bar's background, made at first use
     orvel::win32::UniqueDc backDc_;              // black, with the skin over it: what the body shows
     SIZE client_{};
 

@@ -46,12 +46,14 @@ void PlayerWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
             r.right = r.left + s.cx;
             r.bottom = r.top + s.cy;
         }
-        SetWindowPos(controls_[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind == Kind::ListBox) placeList(r);
+        else SetWindowPos(controls_[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                          SWP_NOZORDER | SWP_NOACTIVATE);
         if (font_) SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         if (c.icon) loadIcon(i, r);
     }
     SendMessageW(listWindow(), LB_SETITEMHEIGHT, 0, listRowHeight());
+    syncListBar();  // as many rows shown as fit at the new height
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

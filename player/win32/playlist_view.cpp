@@ -26,6 +26,26 @@ int rowAt(HWND list, LPARAM lp) {
 // Rows whose list box copy is replaced in one step: each replacement moves every row after it.
 constexpr std::size_t kRowsPerStep = 64;
 
+// What the user does to the list that may move its top row: keys, the wheel, a press or a drag
+// of the selection past its edge (the list's own timer scrolls it then), a new size.
+bool movesTop(UINT msg, WPARAM wp) {
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_MOUSEWHEEL:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_TIMER:
+    case WM_SIZE:
+    case WM_VSCROLL:
+        return true;
+    case WM_MOUSEMOVE:
+        return (wp & MK_LBUTTON) != 0;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 HWND PlayerWindow::listWindow() const { return window_ ? GetDlgItem(window_, kPlaylist) : nullptr; }
@@ -68,6 +88,7 @@ void PlayerWindow::replaceSomeRows() {
     list.setTopIndex(top);
     SendMessageW(list.window(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list.window(), nullptr, FALSE);
+    syncListBar();
     if (!rowsToReplace_.empty() && !replacePosted_ && window_)
         replacePosted_ = PostMessageW(window_, kReplaceRowsMessage, 0, 0) != FALSE;
 }
@@ -221,7 +242,9 @@ LRESULT CALLBACK PlayerWindow::listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM 
     } else if (msg == WM_NCDESTROY) {
         RemoveWindowSubclass(w, listSubclass, 1);
     }
-    return DefSubclassProc(w, msg, wp, lp);
+    const LRESULT result = DefSubclassProc(w, msg, wp, lp);
+    if (movesTop(msg, wp)) self->syncListBar();
+    return result;
 }
 
 void PlayerWindow::attachListTip() {

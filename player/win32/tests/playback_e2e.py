@@ -60,7 +60,7 @@ with Wine("player-playback") as wine:
                f"resumed near the saved position, not from the start (paused at {before}, now {after})")
 
     # A seek to 50: the tick then reads the MCI position back at about half the length.
-    wine.driver("scroll", "--caption", "Zorvak MP3", "--control", "ScrollBar", "50")
+    wine.driver("scroll", "--caption", "Zorvak MP3", "--id", str(IDC["IDC_POS"]), "50")
     time.sleep(1.6)
     value = p.seek_value()
     check.that(50 <= value <= 70, f"a seek to 50 moves the MCI position to about half (bar {value})")

@@ -90,7 +90,7 @@ class Player:
         return False
 
     def seek_value(self) -> int:
-        out = self.driver("scrollpos", "--control", "ScrollBar").stdout.strip()
+        out = self.driver("scrollpos", "--id", str(IDC["IDC_POS"])).stdout.strip()
         return int(out) if out.lstrip("-").isdigit() else -1
 
     def origin(self) -> tuple[int, int]:

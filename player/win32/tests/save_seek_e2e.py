@@ -76,7 +76,7 @@ with Wine("player-save-seek") as wine:
     quiet = p.sound_after(mark, 1.0)
     check.that(0.005 < quiet < 0.1, f"its quiet first half sounds (rms {quiet:.3f})")
 
-    wine.driver("scroll", "--caption", "Zorvak MP3", "--control", "ScrollBar", "75")
+    wine.driver("scroll", "--caption", "Zorvak MP3", "--id", str(IDC["IDC_POS"]), "75")
     time.sleep(1.2)  # what was buffered before the seek has drained
     mark = wine.sink_size()
     loud = p.sound_after(mark, 1.0)

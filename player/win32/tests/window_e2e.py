@@ -11,13 +11,15 @@ check = Check()
 
 # id: (class, left, top, width, height in pixels at 15 twips a pixel, tooltip)
 LAYOUT = {
-    IDC["IDC_PLAYLIST"]: ("ListBox", 8, 120, 273, 60, None),  # playlist
+    # The playlist's place, 273 wide, shared with its scroll bar, as wide as the system's (17 here).
+    IDC["IDC_PLAYLIST"]: ("ListBox", 8, 120, 256, 60, None),  # playlist
+    IDC["IDC_PLAYLIST_BAR"]: ("OrvelScrollBar", 264, 120, 17, 60, None),
     IDC["IDC_CHECK1"]: ("Button", 264, 104, 17, 17, "Randomize playlist"),  # Check1
     IDC["IDC_COMMAND8"]: ("Button", 248, 104, 17, 17, "Save playlist"),  # Command8
     IDC["IDC_COMMAND7"]: ("Button", 232, 104, 17, 17, "New playlist"),  # Command7
     IDC["IDC_COMMAND6"]: ("Button", 88, 80, 17, 17, "Forward"),  # Command6
     IDC["IDC_COMMAND4"]: ("Button", 72, 80, 17, 17, "Back"),  # Command4
-    IDC["IDC_POS"]: ("ScrollBar", 16, 64, 257, 9, None),  # pos
+    IDC["IDC_POS"]: ("OrvelScrollBar", 16, 64, 257, 9, None),  # pos, skinned
     IDC["IDC_COMMAND2"]: ("Button", 48, 80, 17, 17, "Stop"),  # Command2
     IDC["IDC_COMMAND5"]: ("Button", 32, 80, 17, 17, "Pause"),  # Command5
     IDC["IDC_PLAY"]: ("Button", 16, 80, 17, 17, "Play"),  # play
