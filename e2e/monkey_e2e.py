@@ -1,8 +1,8 @@
 """A monkey on the real orvel3.exe window under Wine: seeded random actions (every button but
-close, keys, the seek bar, clicks and double-clicks on rows, drags, the Open and Save dialogs
-answered or cancelled, dropped files, files handed over by a second start) over valid and broken
-media. Afterwards the player is alive, answers, its rows are all names of files it was given,
-and it ends cleanly when closed.
+close, keys, the seek bar, presses and drags on both scroll bars and the wheel, clicks and
+double-clicks on rows, drags, the Open and Save dialogs answered or cancelled, dropped files,
+files handed over by a second start) over valid and broken media. Afterwards the player is alive,
+answers, its rows are all names of files it was given, and it ends cleanly when closed.
 The short form runs in every test run with a fixed seed; scripts/monkey runs the long one
 (ORVEL_MONKEY_ACTIONS, default there 10000) with a new seed, and ORVEL_MONKEY_SEED replays a run."""
 import os

@@ -1,5 +1,6 @@
 // windriver's monkey: seeded random actions on the running player window, the way a restless
-// user would act: every button, keys, the seek bar, clicks and double-clicks on rows, drags of
+// user would act: every button, keys, the seek bar, presses and drags on the two scroll bars and the
+// wheel, clicks and double-clicks on rows, drags of
 // the body, the Open and Save dialogs answered or cancelled, files dropped and files handed over
 // by a second start. The window must answer after each batch, and within a second at the end.
 #include "monkey.hpp"
@@ -21,7 +22,8 @@ using orvel::win32::widen;
 // The player's buttons; the close button (IDC_COMMAND3) ends the program and is left out.
 constexpr int kButtons[] = {IDC_PLAY,     IDC_COMMAND1, IDC_COMMAND2, IDC_COMMAND4, IDC_COMMAND5,
                             IDC_COMMAND6, IDC_COMMAND7, IDC_COMMAND8, IDC_CHECK1};
-constexpr int kOpen = IDC_COMMAND1, kStop = IDC_COMMAND2, kSave = IDC_COMMAND8, kList = IDC_PLAYLIST, kPos = IDC_POS;
+constexpr int kOpen = IDC_COMMAND1, kStop = IDC_COMMAND2, kSave = IDC_COMMAND8, kList = IDC_PLAYLIST, kPos = IDC_POS,
+              kListBar = IDC_PLAYLIST_BAR;
 
 struct DialogSearch {
     DWORD pid;
@@ -47,6 +49,7 @@ public:
         GetWindowThreadProcessId(top_, &pid_);
         list_ = GetDlgItem(top_, kList);
         pos_ = GetDlgItem(top_, kPos);
+        listBar_ = GetDlgItem(top_, kListBar);
     }
 
     int run() {
@@ -128,6 +131,7 @@ private:
             return "key " + std::to_string(vk);
         }
         if (kind < 55) {
+            if (pick(3) == 0) return onBar();
             static const int codes[] = {SB_LINELEFT, SB_LINERIGHT, SB_PAGELEFT, SB_PAGERIGHT, SB_LEFT, SB_RIGHT};
             if (pick(2)) {
                 const int to = pick(111) - 5;
@@ -180,6 +184,30 @@ private:
         }
         return std::string(twice ? "double-click" : "click") + " row " + std::to_string(row) + " of " +
                std::to_string(count);
+    }
+
+    // A press on one of the scroll bars, moves that may leave it, the release; or the wheel over the list.
+    std::string onBar() {
+        if (pick(4) == 0) {
+            const int notches = pick(7) - 3;
+            RECT r{};
+            GetWindowRect(list_, &r);
+            post(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notches * WHEEL_DELTA)),
+                 MAKELPARAM(r.left + 10, r.top + 10));
+            return "wheel " + std::to_string(notches);
+        }
+        HWND bar = pick(2) ? pos_ : listBar_;
+        RECT c{};
+        GetClientRect(bar, &c);
+        int x = pick(c.right > 0 ? c.right : 1), y = pick(c.bottom > 0 ? c.bottom : 1);
+        post(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        for (int n = pick(5); n > 0; --n) {
+            x += pick(121) - 60, y += pick(121) - 60;
+            post(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<short>(x), static_cast<short>(y)));
+        }
+        post(bar, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<short>(x), static_cast<short>(y)));
+        return std::string(bar == pos_ ? "seek bar" : "list's bar") + " pressed, let go at " + std::to_string(x) +
+               "," + std::to_string(y);
     }
 
     // The body moves the window; the drag ends inside or outside it.
@@ -261,6 +289,7 @@ private:
     HWND top_;
     HWND list_ = nullptr;
     HWND pos_ = nullptr;
+    HWND listBar_ = nullptr;
     DWORD pid_ = 0;
     MonkeyOptions o_;
     std::mt19937 random_;

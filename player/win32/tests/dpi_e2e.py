@@ -1,6 +1,7 @@
 """orvel3.exe under Wine at 96, 144 and 192 dots per inch: the window, its controls, the skin
-picture and the level meters all scale together (at 96 pixel for pixel as the layout says), read
-back from the real window and from screenshots."""
+picture, the level meters and the list's scroll bar (as wide as the system's at that DPI) all scale
+together (at 96 pixel for pixel as the layout says), read back from the real window and from
+screenshots."""
 import subprocess
 import sys
 import time
@@ -46,6 +47,13 @@ with Wine("player-dpi") as wine:
                                                             scaled(30, dpi)), f"{dpi} dpi: the meter area scales")
             check.equal(children.get(IDC["IDC_PLAY"], {}).get("rect")[2:], (scaled(17, dpi), scaled(17, dpi)),
                         f"{dpi} dpi: a button scales")
+            # The list's place holds the list and its bar, the bar as wide as the system's bar at
+            # this DPI (17 pixels at 96, scaled).
+            lx, ly, lw, lh = children.get(IDC["IDC_PLAYLIST"], {}).get("rect", (0, 0, 0, 0))
+            bx, by, bw, bh = children.get(IDC["IDC_PLAYLIST_BAR"], {}).get("rect", (0, 0, 0, 0))
+            check.equal((lx, ly, lw + bw, lh, bx, by, bw, bh),
+                        (scaled(8, dpi), scaled(120, dpi), scaled(273, dpi), scaled(60, dpi), lx + lw, ly,
+                         scaled(17, dpi), lh), f"{dpi} dpi: the list and its bar share the list's place")
             time.sleep(2.0)  # the module plays: the meters draw
             ox, oy = p.origin()
             shot = wine.screenshot(f"dpi-{dpi}")
@@ -58,6 +66,11 @@ with Wine("player-dpi") as wine:
             # The meters fill their scaled areas: their right halves are lit too.
             half = p.lit(f"meters-{dpi}", scaled(10 + 40, dpi), scaled(10, dpi), scaled(36, dpi), scaled(26, dpi))
             check.that(half > 0.02, f"{dpi} dpi: the bars fill the meter's right half too (lit {half:.3f})")
+            grey = "r>0.75 && g>0.75 && b>0.75 && abs(r-g)<0.06 && abs(g-b)<0.06"
+            for name, (x, y, w, h) in (("seek bar", children.get(IDC["IDC_POS"], {}).get("rect", (0, 0, 1, 1))),
+                                       ("list's bar", (bx, by, bw, bh))):
+                white = p.share_of_colour(f"bars-{dpi}", x, y, w, h, grey)
+                check.that(white == 0, f"{dpi} dpi: the {name} is drawn in the skin ({white:.3f} near-white)")
             p.press(IDC["IDC_COMMAND3"])
             check.equal(p.wait_exit(20), 0, f"{dpi} dpi: closed")
     finally:
