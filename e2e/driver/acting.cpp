@@ -180,8 +180,9 @@ int wheelCommand(const Options& o, const Found& f) {
     RECT r{};
     GetWindowRect(f.w, &r);
     const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto delta = static_cast<WORD>(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA);
     for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
-        PostMessageW(f.w, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA)), at);
+        PostMessageW(f.w, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), at);
     return kDone;
 }
 

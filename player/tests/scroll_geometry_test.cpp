@@ -103,9 +103,9 @@ TEST(ScrollGeometry, WhatAPointOfTheTrackHits) {
         int offset;
         ScrollPart want;
     } cases[] = {
-        {middle, 0, ScrollPart::Before},   {middle, 119, ScrollPart::Before}, {middle, 120, ScrollPart::Thumb},
-        {middle, 137, ScrollPart::Thumb},  {middle, 138, ScrollPart::After},  {middle, 256, ScrollPart::After},
-        {middle, 257, ScrollPart::None},   {middle, -1, ScrollPart::None},    {fits, 3, ScrollPart::None},
+        {middle, 0, ScrollPart::Before},        {middle, 119, ScrollPart::Before}, {middle, 120, ScrollPart::Thumb},
+        {middle, 137, ScrollPart::Thumb},       {middle, 138, ScrollPart::After},  {middle, 256, ScrollPart::After},
+        {middle, 257, ScrollPart::None},        {middle, -1, ScrollPart::None},    {fits, 3, ScrollPart::None},
         {{0, 100, 0, 0}, 0, ScrollPart::Thumb},
     };
     for (const auto& c : cases)
@@ -117,9 +117,9 @@ TEST(ScrollGeometry, KeysOnAFocusedBar) {
         int key;
         ScrollStep want;
     } cases[] = {
-        {0x25, ScrollStep::LineBack},    {0x26, ScrollStep::LineBack},  {0x27, ScrollStep::LineForward},
-        {0x28, ScrollStep::LineForward}, {0x21, ScrollStep::PageBack},  {0x22, ScrollStep::PageForward},
-        {0x24, ScrollStep::ToStart},     {0x23, ScrollStep::ToEnd},     {0x20, ScrollStep::None},
+        {0x25, ScrollStep::LineBack},    {0x26, ScrollStep::LineBack}, {0x27, ScrollStep::LineForward},
+        {0x28, ScrollStep::LineForward}, {0x21, ScrollStep::PageBack}, {0x22, ScrollStep::PageForward},
+        {0x24, ScrollStep::ToStart},     {0x23, ScrollStep::ToEnd},    {0x20, ScrollStep::None},
         {0x09, ScrollStep::None},        {'Z', ScrollStep::None},
     };
     for (const auto& c : cases) EXPECT_EQ(scrollKey(c.key), c.want) << "key " << c.key;

@@ -46,9 +46,12 @@ void PlayerWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
             r.right = r.left + s.cx;
             r.bottom = r.top + s.cy;
         }
-        if (c.kind == Kind::ListBox) placeList(r);
-        else SetWindowPos(controls_[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                          SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind == Kind::ListBox) {
+            placeList(r);
+        } else {
+            SetWindowPos(controls_[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         if (font_) SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         if (c.icon) loadIcon(i, r);
     }

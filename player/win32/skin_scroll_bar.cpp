@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 
 #include "skin_palette.hpp"
 #include "win32/gdi_scope.hpp"
@@ -49,7 +48,8 @@ void fill(HDC dc, const RECT& r, COLORREF c) {
 void drawSkinThumb(HDC dc, const RECT& r, bool lit) {
     const COLORREF top = skin::mix(skin::kFaceTop, skin::kEdgeLight, 1, 2), bottom = skin::kFaceTop;
     const int h = r.bottom - r.top;
-    for (int y = 0; y < h; ++y) fill(dc, RECT{r.left, r.top + y, r.right, r.top + y + 1}, skin::mix(top, bottom, y, h - 1));
+    for (int y = 0; y < h; ++y)
+        fill(dc, RECT{r.left, r.top + y, r.right, r.top + y + 1}, skin::mix(top, bottom, y, h - 1));
     const COLORREF light = lit ? skin::kAccent : skin::kEdgeLight, dark = lit ? skin::kAccent : skin::kEdgeDark;
     fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, light);
     fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, light);
@@ -176,10 +176,14 @@ void SkinScrollBar::onMouseMove(LPARAM point) {
 
 void SkinScrollBar::onButtonUp() {
     if (pressed_ == ScrollPart::None) return;
-    const ScrollPart was = std::exchange(pressed_, ScrollPart::None);
     KillTimer(window_, kRepeatTimer);
+    // Told while the drag still lasts, so that SIF_TRACKPOS reads where the thumb was let go.
+    if (pressed_ == ScrollPart::Thumb) {
+        notify(SB_THUMBPOSITION, trackPos_);
+        if (pressed_ == ScrollPart::None) return;  // the capture went meanwhile: that ended it
+    }
+    pressed_ = ScrollPart::None;
     if (GetCapture() == window_) ReleaseCapture();  // its WM_CAPTURECHANGED finds no press left
-    if (was == ScrollPart::Thumb) notify(SB_THUMBPOSITION, trackPos_);
     notify(SB_ENDSCROLL);
     InvalidateRect(window_, nullptr, FALSE);
 }
