@@ -267,7 +267,8 @@ int dragCommand(const Options& o, const Found& f) {
         PostMessageW(f.w, WM_MOUSEMOVE, MK_LBUTTON,
                      MAKELPARAM(v[0] + (v[2] - v[0]) * step / 4, v[1] + (v[3] - v[1]) * step / 4));
     }
-    Sleep(50);
+    // Held at the end before the release, for as long as asked.
+    Sleep(o.rest.size() > 4 ? static_cast<DWORD>(std::max(50, std::atoi(o.rest[4].c_str()))) : 50);
     PostMessageW(f.w, WM_LBUTTONUP, 0, MAKELPARAM(v[2], v[3]));
     return kDone;
 }

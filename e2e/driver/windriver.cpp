@@ -114,7 +114,9 @@ const Command kCommands[] = {
      "  chord MOD KEY...     post key down/up of each key while MOD (ctrl, shift) is held in the\n"
      "                       target thread's key state, as a real press of both would have it\n",
      Needs::Window, chordCommand},
-    {"drag", "  drag X1 Y1 X2 Y2     post a press at X1,Y1 of the target, moves to X2,Y2 and the release there\n",
+    {"drag",
+     "  drag X1 Y1 X2 Y2 [MS] post a press at X1,Y1 of the target, moves to X2,Y2 and the release there\n"
+     "                       after MS milliseconds (50)\n",
      Needs::Window, dragCommand},
     {"contextmenu",
      "  contextmenu X Y [KEY...]  post the target's parent a right-click menu request at X,Y of the\n"

@@ -217,6 +217,7 @@ private:
     // A press on a chosen row waits to see whether it becomes a drag; `dragging_` once it moved.
     bool pressPending_ = false, dragging_ = false;
     POINT pressAt_{};
+    POINT dragAt_{};  // where the drag was last seen: above or below the list, it scrolls there
     int markedRow_ = -1;  // the row drawn as what plays
     HWND findBox_ = nullptr;
     std::vector<int> rowsToReplace_;  // rows whose list box copy still shows the old text

@@ -22,6 +22,10 @@ int rowAt(HWND list, LPARAM lp) {
     return HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
 }
 
+// The list's own timers (its drag-select scrolling) have small ids; the drag of chosen rows has
+// its own, far from them.
+constexpr UINT_PTR kDragScrollTimer = 0x4F52;
+constexpr UINT kDragScrollMs = 60;
 
 // Rows whose list box copy is replaced in one step: each replacement moves every row after it.
 constexpr std::size_t kRowsPerStep = 64;
@@ -164,11 +168,35 @@ bool PlayerWindow::onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
             dragging_ = true;
             SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZENS)));
         }
+        if (dragging_) {
+            // Held above or below the rows, the list scrolls that way, a row a step, to reach a
+            // place out of sight.
+            dragAt_ = at;
+            RECT client{};
+            GetClientRect(list, &client);
+            if (at.y < 0 || at.y >= client.bottom)
+                SetTimer(list, kDragScrollTimer, kDragScrollMs, nullptr);
+            else
+                KillTimer(list, kDragScrollTimer);
+        }
         return true;
+    case WM_TIMER: {
+        if (wp != kDragScrollTimer) return false;
+        if (!dragging_) {
+            KillTimer(list, kDragScrollTimer);
+            return true;
+        }
+        const orvel::win32::ListBox rows(list);
+        const int top = rows.topIndex() + (dragAt_.y < 0 ? -1 : 1);
+        rows.setTopIndex(std::clamp(top, 0, std::max(rows.count() - 1, 0)));
+        syncListBar();
+        return true;
+    }
     case WM_LBUTTONUP: {
         if (!pressPending_) return false;
         const bool dragged = dragging_;
         pressPending_ = dragging_ = false;
+        KillTimer(list, kDragScrollTimer);
         if (GetCapture() == list) ReleaseCapture();  // its WM_CAPTURECHANGED comes before this returns
         if (!dragged) {
             DefSubclassProc(list, WM_LBUTTONDOWN, wp | MK_LBUTTON, MAKELPARAM(pressAt_.x, pressAt_.y));
@@ -191,6 +219,7 @@ bool PlayerWindow::onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CAPTURECHANGED:
         pressPending_ = dragging_ = false;
+        KillTimer(list, kDragScrollTimer);
         return false;
     default:
         return false;

@@ -1,9 +1,10 @@
 """orvel3.exe under Wine, its two scroll bars: the seek bar and the list's bar are drawn in the
 skin's colours (no near-white system grey in them), in the system's under high contrast and in the
 skin's again after it; the list's bar follows the list however it moves (keys, the wheel, the find
-box) and moves it (a click on its track, a drag of its thumb, the wheel over it); a click on the
-seek bar's track pages it and a drag of its thumb with the real pointer seeks; a reader still
-reads the seek bar as a slider whose value is the elapsed time, and the list's bar as a scroll bar."""
+box, chosen rows dragged and held above it) and moves it (a click on its track, a drag of its
+thumb, the wheel over it); a click on the seek bar's track pages it and a drag of its thumb with
+the real pointer seeks; a reader still reads the seek bar as a slider whose value is the elapsed
+time, and the list's bar as a scroll bar."""
 import os
 import subprocess
 import time
@@ -26,6 +27,7 @@ ROLE_SCROLLBAR, ROLE_SLIDER = 3, 51
 SEEK_AREA, LIST_BAR_AREA = (16, 64, 257, 9), (264, 120, 17, 60)
 SEEK_FREE, SEEK_THUMB = 239, 18
 TROUGH = (20, 24, 34)  # the skin's track colour
+ROW = 14  # a row's height at 96 DPI
 NEAR_WHITE = "r>0.75 && g>0.75 && b>0.75 && abs(r-g)<0.06 && abs(g-b)<0.06"
 LIGHTER = "r>0.2"  # the skin's thumb against its dark track
 
@@ -160,6 +162,21 @@ with Wine("player-scroll-bars") as wine:
     x, y, w, h = map(int, fields(box.replace(" ", "\n"))["window"].split(","))
     check.equal((x - ox, x - ox + w), (8 + 273 // 3, bx), "the find box ends where the bar begins")
     d("key", "--id", str(FIND), "0x1b")
+
+    # Chosen rows dragged and held above the list scroll it, a row a step, to its top: the last
+    # row dropped there goes first, not before the row that was on top when the drag began.
+    p.keys(END)
+    check.that(p.row_becomes(ROWS - 1), "End selects the last row again")
+    check.equal(in_step("before the drag"), last, "the list shows its last page")
+    d("drag", "--id", str(LIST), "40", str((page - 1) * ROW + ROW // 2), "40", "-10", "4000")
+    moved = [names[-1]] + names[:-1]
+    check.that(wait_until(lambda: p.rows() == (0, moved), 10),
+               f"the last row dragged above the list lands first ({p.rows()[0]}, {p.rows()[1][:3]})")
+    check.equal(in_step("after the drag"), 0, "the list scrolled to its top under the held drag")
+    d("chord", "--id", str(LIST), "ctrl", "Z")
+    check.that(wait_until(lambda: p.rows()[1] == names, 10), "Ctrl+Z puts it back")
+    p.keys(HOME)
+    check.equal(in_step("Home after the drag"), 0, "and Home shows the top again")
 
     # A reader: the seek bar a slider named Position whose value is the time; the list's bar a scroll bar.
     seek = fields(d("accessible", "--id", str(POS)).stdout)
