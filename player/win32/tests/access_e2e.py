@@ -10,7 +10,7 @@ import wave
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, Player, start_player, wait_until
+from player_harness import CAPTION, Player, fields, seconds, start_player, wait_until
 
 check = Check()
 RATE = 22050
@@ -34,23 +34,6 @@ def write_tone(path, seconds):
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(bytes(frames))
-
-
-def seconds(text):
-    try:
-        h, m, s = map(int, text.split(":"))
-        return h * 3600 + m * 60 + s
-    except ValueError:
-        return -1000
-
-
-def fields(text):
-    out = {}
-    for line in text.splitlines():
-        key, _, value = line.partition("=")
-        if key and not line.startswith("child "):
-            out[key] = value
-    return out
 
 
 with Wine("player-access") as wine:

@@ -112,8 +112,11 @@ class Player:
 
     def share_of_colour(self, name: str, x: int, y: int, w: int, h: int, fx: str) -> float:
         """The share of pixels of a rectangle of the window for which ImageMagick's `fx` holds."""
+        return self.share_in_shot(self.wine.screenshot(name), x, y, w, h, fx)
+
+    def share_in_shot(self, shot: Path, x: int, y: int, w: int, h: int, fx: str) -> float:
+        """The same, in a screenshot already taken."""
         ox, oy = self.origin()
-        shot = self.wine.screenshot(name)
         r = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{ox + x}+{oy + y}", "+repage", "-fx", fx,
                             "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
                            capture_output=True, text=True, check=False)
@@ -149,6 +152,25 @@ class Player:
             return self.proc.wait(seconds)
         except subprocess.TimeoutExpired:
             return None
+
+
+def seconds(text: str) -> int:
+    """A time display's H:MM:SS in seconds; -1000 for what is not one."""
+    try:
+        h, m, s = map(int, text.split(":"))
+        return h * 3600 + m * 60 + s
+    except ValueError:
+        return -1000
+
+
+def fields(text: str) -> dict[str, str]:
+    """The driver's key=value lines, its child lines left out."""
+    out = {}
+    for line in text.splitlines():
+        key, _, value = line.partition("=")
+        if key and not line.startswith("child "):
+            out[key] = value
+    return out
 
 
 def wait_until(condition, seconds: float, step: float = 0.25) -> bool:

@@ -12,7 +12,7 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, IDC, Player, start_player, wait_until
+from player_harness import CAPTION, IDC, Player, fields, seconds, start_player, wait_until
 
 check = Check()
 ROWS = 40
@@ -30,23 +30,6 @@ TROUGH = (20, 24, 34)  # the skin's track colour
 ROW = 14  # a row's height at 96 DPI
 NEAR_WHITE = "r>0.75 && g>0.75 && b>0.75 && abs(r-g)<0.06 && abs(g-b)<0.06"
 LIGHTER = "r>0.2"  # the skin's thumb against its dark track
-
-
-def seconds(text: str) -> int:
-    try:
-        h, m, s = map(int, text.split(":"))
-        return h * 3600 + m * 60 + s
-    except ValueError:
-        return -1000
-
-
-def fields(text: str) -> dict[str, str]:
-    out = {}
-    for line in text.splitlines():
-        key, _, value = line.partition("=")
-        if key and not line.startswith("child "):
-            out[key] = value
-    return out
 
 
 with Wine("player-scroll-bars") as wine:
@@ -79,15 +62,7 @@ with Wine("player-scroll-bars") as wine:
         return t
 
     def shot_share(shot: Path, area, fx: str) -> float:
-        ox, oy = p.origin()
-        x, y, w, h = area
-        r = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{ox + x}+{oy + y}", "+repage", "-fx", fx,
-                            "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
-                           capture_output=True, text=True, check=False)
-        try:
-            return float(r.stdout.strip())
-        except ValueError:
-            return -1.0
+        return p.share_in_shot(shot, *area, fx)
 
     def pixel(shot: Path, x: int, y: int) -> tuple[int, ...]:
         ox, oy = p.origin()
