@@ -97,12 +97,13 @@ int main() {
     }
     CloseHandle(go);
     const bool flakyNowMade = flakyMade();
-    std::printf("slow made %ld\nflaky tries %ld made %d\ncaught %ld\nunwound %ld\nlocals made %ld ended %ld\n"
-                "thread faults %d\n",
-                slowMade, flakyTries, flakyNowMade ? 1 : 0, caught, unwound, localsMade, localsEnded, threadFaults);
+    std::printf(
+        "slow made %ld\nflaky tries %ld made %d\ncaught %ld\nunwound %ld\nlocals made %ld ended %ld\n"
+        "thread faults %d\n",
+        slowMade, flakyTries, flakyNowMade ? 1 : 0, caught, unwound, localsMade, localsEnded, threadFaults);
     const long throws = long{kThreads} * kThrowsEach;
-    const bool right = slowMade == 1 && flakyTries == 2 && flakyNowMade && caught == throws &&
-                       unwound == throws * 4 && localsMade == kThreads && localsEnded == kThreads && threadFaults == 0;
+    const bool right = slowMade == 1 && flakyTries == 2 && flakyNowMade && caught == throws && unwound == throws * 4 &&
+                       localsMade == kThreads && localsEnded == kThreads && threadFaults == 0;
     std::puts(right ? "all counts right" : "a count is wrong");
     return right ? 0 : 1;
 }

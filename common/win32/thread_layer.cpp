@@ -35,7 +35,7 @@ void WINAPI endOfThread(void* value) {
 }
 
 constexpr PFLS_CALLBACK_FUNCTION kForwarders[kKeySlots] = {&endOfThread<0>, &endOfThread<1>, &endOfThread<2>,
-                                                          &endOfThread<3>};
+                                                           &endOfThread<3>};
 
 }  // namespace
 

@@ -50,6 +50,17 @@ protected:
     }
     static Derived* of(HWND w) { return reinterpret_cast<Derived*>(GetWindowLongPtrW(w, GWLP_USERDATA)); }
 
+    // A plain control class on this procedure: the arrow cursor, no background (it paints all).
+    static bool registerControlClass(HINSTANCE instance, const wchar_t* name, UINT style = 0) {
+        WNDCLASSW wc{};
+        wc.style = style;
+        wc.lpfnWndProc = proc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.lpszClassName = name;
+        return RegisterClassW(&wc) != 0;
+    }
+
     // Defaults for what Derived does not hide.
     void bound(HWND) {}
     void unbound() {}

@@ -14,14 +14,7 @@ std::uint32_t dibPixel(Color c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c
 
 }  // namespace
 
-bool PictureArea::registerClass(HINSTANCE instance) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.lpszClassName = kClassName;
-    return RegisterClassW(&wc) != 0;
-}
+bool PictureArea::registerClass(HINSTANCE instance) { return registerControlClass(instance, kClassName); }
 
 void PictureArea::attach(HWND window) {
     window_ = window;

@@ -189,8 +189,8 @@ bool PlayerWindow::createControls() {
             cls = L"LISTBOX";
             // Drawn by the window: what plays is marked apart from the selection. Its scroll bar is
             // ours beside it, in the skin: the system's own would be white on it.
-            style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED |
-                     LBS_HASSTRINGS;
+            style |=
+                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
             break;
         case Kind::ScrollBar:
             cls = SkinScrollBar::kClassName;
@@ -218,8 +218,9 @@ bool PlayerWindow::createControls() {
             SendMessageW(w, SBM_SETPOS, 0, TRUE);
         }
         if (c.kind == Kind::ListBox) {
-            if (!CreateWindowExW(0, SkinScrollBar::kClassName, L"", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPlaylistBar)), instance_, &listBar_))
+            if (!CreateWindowExW(0, SkinScrollBar::kClassName, L"", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0,
+                                 window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPlaylistBar)), instance_,
+                                 &listBar_))
                 return false;
             listBar_.setWheelTarget(w);
             placeList(r);
@@ -551,7 +552,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     // Track ends arrive as messages, also while a dialog, a menu or a drag runs its own loop:
     // the list plays on under them.
     case MM_MCINOTIFY: {
-        const MciNotice notice = wp == MCI_NOTIFY_SUCCESSFUL ? MciNotice::Successful
+        const MciNotice notice = wp == MCI_NOTIFY_SUCCESSFUL   ? MciNotice::Successful
                                  : wp == MCI_NOTIFY_SUPERSEDED ? MciNotice::Superseded
                                  : wp == MCI_NOTIFY_ABORTED    ? MciNotice::Aborted
                                                                : MciNotice::Failure;

@@ -101,8 +101,7 @@ void PlayerWindow::replaceSomeRows() {
 void PlayerWindow::showSelection() {
     HWND list = listWindow();
     SendMessageW(list, LB_SETSEL, FALSE, -1);
-    for (const int row : player_.list().selection())
-        SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(row));
+    for (const int row : player_.list().selection()) SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(row));
     const int focus = player_.controls.selectedRow;
     if (focus >= 0) SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(focus), FALSE);
 }
@@ -174,10 +173,8 @@ bool PlayerWindow::onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
             dragAt_ = at;
             RECT client{};
             GetClientRect(list, &client);
-            if (at.y < 0 || at.y >= client.bottom)
-                SetTimer(list, kDragScrollTimer, kDragScrollMs, nullptr);
-            else
-                KillTimer(list, kDragScrollTimer);
+            if (at.y < 0 || at.y >= client.bottom) SetTimer(list, kDragScrollTimer, kDragScrollMs, nullptr);
+            else KillTimer(list, kDragScrollTimer);
         }
         return true;
     case WM_TIMER: {
@@ -333,8 +330,8 @@ void PlayerWindow::onListContextMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {  // from the keyboard: at the selected row
         RECT r{};
         const int row = player_.controls.selectedRow;
-        if (row < 0 || SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)) ==
-                           LB_ERR)
+        if (row < 0 ||
+            SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)) == LB_ERR)
             GetClientRect(list, &r);
         screen = POINT{r.left + 8, r.bottom};
         ClientToScreen(list, &screen);
@@ -349,8 +346,7 @@ void PlayerWindow::onListContextMenu(POINT screen) {
             runEvent([&] { player_.selectRow(row); }, false);
         }
     }
-    const int chosen =
-        showListMenu(window_, screen, {player_.controls.selectedRow >= 0, player_.showsFileNames()});
+    const int chosen = showListMenu(window_, screen, {player_.controls.selectedRow >= 0, player_.showsFileNames()});
     loadEnginePending();
     switch (chosen) {
     case kMenuPlay:

@@ -60,13 +60,7 @@ void drawSkinThumb(HDC dc, const RECT& r, bool lit) {
 }  // namespace
 
 bool SkinScrollBar::registerClass(HINSTANCE instance) {
-    WNDCLASSW wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.lpszClassName = kClassName;
-    return RegisterClassW(&wc) != 0;
+    return registerControlClass(instance, kClassName, CS_HREDRAW | CS_VREDRAW);
 }
 
 void SkinScrollBar::setSystemColours(bool system) {
