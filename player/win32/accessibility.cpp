@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "win32/late_bound.hpp"
 #include "win32/unique_handle.hpp"
 
 namespace orvel::player::win32 {
@@ -27,22 +28,19 @@ struct AccessLibraries {
     bool complete() const { return createStdAccessibleObject && lresultFromObject && sysAllocStringLen && variantClear; }
 };
 
-template <typename F>
-void bindFrom(HMODULE module, const char* name, F& f) {
-    if (module) f = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 const AccessLibraries& accessLibraries() {
     static const AccessLibraries bound = [] {
         AccessLibraries a;
-        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll"), oleaut = LoadLibraryW(L"oleaut32.dll"),
-                      ole = LoadLibraryW(L"ole32.dll");
-        bindFrom(ole, "CoInitializeEx", a.coInitializeEx);
-        bindFrom(ole, "CoUninitialize", a.coUninitialize);
-        bindFrom(oleacc, "CreateStdAccessibleObject", a.createStdAccessibleObject);
-        bindFrom(oleacc, "LresultFromObject", a.lresultFromObject);
-        bindFrom(oleaut, "SysAllocStringLen", a.sysAllocStringLen);
-        bindFrom(oleaut, "VariantClear", a.variantClear);
+        using orvel::win32::bindExport;
+        using orvel::win32::systemLibrary;
+        const HMODULE oleacc = systemLibrary(L"oleacc.dll"), oleaut = systemLibrary(L"oleaut32.dll"),
+                      ole = systemLibrary(L"ole32.dll");
+        bindExport(ole, "CoInitializeEx", a.coInitializeEx);
+        bindExport(ole, "CoUninitialize", a.coUninitialize);
+        bindExport(oleacc, "CreateStdAccessibleObject", a.createStdAccessibleObject);
+        bindExport(oleacc, "LresultFromObject", a.lresultFromObject);
+        bindExport(oleaut, "SysAllocStringLen", a.sysAllocStringLen);
+        bindExport(oleaut, "VariantClear", a.variantClear);
         return a;
     }();
     return bound;

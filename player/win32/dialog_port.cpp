@@ -8,11 +8,30 @@
 
 #include "dialogs.hpp"
 #include "system_ports.hpp"
+#include "win32/late_bound.hpp"
 #include "win32/unique_handle.hpp"
 #include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
 namespace {
+
+// The dialog library is bound when the first file dialog opens, not imported: it brings the
+// printing libraries with it, and most starts open no dialog.
+struct FileDialogCalls {
+    decltype(&::GetOpenFileNameW) open = nullptr;
+    decltype(&::GetSaveFileNameW) save = nullptr;
+};
+
+const FileDialogCalls& fileDialogCalls() {
+    static const FileDialogCalls bound = [] {
+        FileDialogCalls d;
+        const HMODULE comdlg = orvel::win32::systemLibrary(L"comdlg32.dll");
+        orvel::win32::bindExport(comdlg, "GetOpenFileNameW", d.open);
+        orvel::win32::bindExport(comdlg, "GetSaveFileNameW", d.save);
+        return d;
+    }();
+    return bound;
+}
 
 // The record without the fields added after it first shipped (76 bytes on 32-bit): every
 // version of the dialog library accepts this size.
@@ -34,6 +53,7 @@ template <typename Call>
 std::optional<std::string> show(const FileDialogRequest& request, DWORD flags, HWND owner, HINSTANCE instance,
                                 Call call) {
     using orvel::win32::widen;
+    if (!call) return std::nullopt;  // no dialog library: as if cancelled
     // One character past each size the dialog is told, so the buffers always end in a NUL.
     std::wstring file(kFileBuffer + 1, L'\0'), title(kTitleBuffer + 1, L'\0');
     const std::wstring filter = widen(dialogFilter(request.filter)), caption = widen(request.title),
@@ -73,7 +93,7 @@ std::vector<std::string> SystemDialogs::chooseFilesToOpen(const FileDialogReques
     if (commonDialogOpen_) return {};
     const OneAtATime open(commonDialogOpen_);
     const DWORD flags = OFN_FILEMUSTEXIST | (request.several ? OFN_ALLOWMULTISELECT : 0);
-    const std::optional<std::string> buffer = show(request, flags, owner_, instance_, GetOpenFileNameW);
+    const std::optional<std::string> buffer = show(request, flags, owner_, instance_, fileDialogCalls().open);
     return buffer ? chosenFiles(*buffer) : std::vector<std::string>{};
 }
 
@@ -81,7 +101,7 @@ std::optional<std::string> SystemDialogs::chooseFileToSave(const FileDialogReque
     if (commonDialogOpen_) return std::nullopt;
     const OneAtATime open(commonDialogOpen_);
     const std::optional<std::string> buffer =
-        show(request, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, owner_, instance_, GetSaveFileNameW);
+        show(request, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, owner_, instance_, fileDialogCalls().save);
     if (!buffer) return std::nullopt;
     return buffer->substr(0, buffer->find('\0'));
 }
