@@ -314,12 +314,14 @@ void Player::queueNext() {
         else dropPrepared();
     }
     // An engine file follows the current engine file in the same stream.
-    if (!ports_.engine.canQueue()) return;
     if (mciNext || !playback_ || playback_->usesMci()) {
         next.clear();
         row = -1;
     }
     if (next == queuedFile_ && row == queuedRow_) return;  // the library holds it already
+    // Asked only now: at start-up nothing is queued, and asking would bind the library before
+    // the window's first paint is out.
+    if (!ports_.engine.canQueue()) return;
     dropQueue();
     if (next.empty()) {
         ports_.engine.queue(state.engineHandle, {});
