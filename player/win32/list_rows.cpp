@@ -1,5 +1,6 @@
-// The list's rows drawn by the window: white on the skin's black, the selection in the system's
-// highlight, and what plays in amber behind a small triangle whatever is selected. Long texts end
+// The list's rows drawn by the window: white on the skin's black (the user's window colours under
+// high contrast), the selection in the system's highlight, and what plays in amber (a link's
+// colour under high contrast) behind a small triangle whatever is selected. Long texts end
 // in an ellipsis instead of being cut.
 #include "player_window.hpp"
 
@@ -35,14 +36,19 @@ void PlayerWindow::drawListRow(const DRAWITEMSTRUCT& d) {
     const bool playing = row == player_.playingRow();
     HDC dc = d.hDC;
     RECT r = d.rcItem;
-    const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : kBack;
+    // High contrast: the user's window colours, and what plays in the colour of a link.
+    const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : highContrast_ ? GetSysColor(COLOR_WINDOW) : kBack;
+    const COLORREF text = selected        ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                          : highContrast_ ? GetSysColor(COLOR_WINDOWTEXT)
+                                          : kText;
+    const COLORREF ink = !playing ? text : highContrast_ ? (selected ? text : GetSysColor(COLOR_HOTLIGHT)) : kPlaying;
     SetBkColor(dc, back);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);  // fills the row
-    const int mark = (r.bottom - r.top) / 2;
+    const int side = (r.bottom - r.top) / 2;
     if (playing) {
         const int cx = r.left + 2, cy = (r.top + r.bottom) / 2;
-        const POINT triangle[] = {{cx, cy - mark / 2 - 1}, {cx + mark - 1, cy}, {cx, cy + mark / 2 + 1}};
-        const orvel::win32::UniqueGdiObject brush(CreateSolidBrush(kPlaying));
+        const POINT triangle[] = {{cx, cy - side / 2 - 1}, {cx + side - 1, cy}, {cx, cy + side / 2 + 1}};
+        const orvel::win32::UniqueGdiObject brush(CreateSolidBrush(ink));
         HGDIOBJ oldBrush = SelectObject(dc, brush.get());
         HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
         Polygon(dc, triangle, 3);
@@ -50,13 +56,14 @@ void PlayerWindow::drawListRow(const DRAWITEMSTRUCT& d) {
         SelectObject(dc, oldBrush);
     }
     const Controls& k = player_.controls;
-    const std::wstring text =
-        static_cast<std::size_t>(row) < k.rows.size() ? orvel::win32::widen(k.rows[static_cast<std::size_t>(row)]) : L"";
+    const std::wstring words = static_cast<std::size_t>(row) < k.rows.size()
+                                   ? orvel::win32::widen(k.rows[static_cast<std::size_t>(row)])
+                                   : L"";
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, playing ? kPlaying : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : kText);
+    SetTextColor(dc, ink);
     HGDIOBJ oldFont = font_ ? SelectObject(dc, font_.get()) : nullptr;
-    RECT t{r.left + mark + 4, r.top, r.right - 2, r.bottom};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &t,
+    RECT t{r.left + side + 4, r.top, r.right - 2, r.bottom};
+    DrawTextW(dc, words.c_str(), static_cast<int>(words.size()), &t,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (oldFont) SelectObject(dc, oldFont);
     if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
@@ -69,7 +76,8 @@ void PlayerWindow::markPlaying() {
     HWND list = listWindow();
     for (const int row : {markedRow_, now}) {
         RECT r{};
-        if (row >= 0 && SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+        if (row >= 0 &&
+            SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
             InvalidateRect(list, &r, FALSE);
     }
     markedRow_ = now;

@@ -28,6 +28,7 @@ SEEK_AREA, LIST_BAR_AREA = (16, 64, 257, 9), (264, 120, 17, 60)
 SEEK_FREE, SEEK_THUMB = 239, 18
 TROUGH = (20, 24, 34)  # the skin's track colour
 ROW = 14  # a row's height at 96 DPI
+ROWS_AREA = (10, 120 + ROW, 240, 3 * ROW)  # the second to the fourth row, neither chosen nor playing
 NEAR_WHITE = "r>0.75 && g>0.75 && b>0.75 && abs(r-g)<0.06 && abs(g-b)<0.06"
 LIGHTER = "r>0.2"  # the skin's thumb against its dark track
 
@@ -204,12 +205,16 @@ with Wine("player-scroll-bars") as wine:
     for name, area in (("seek bar", SEEK_AREA), ("list's bar", LIST_BAR_AREA)):
         white = shot_share(shot, area, NEAR_WHITE)
         check.that(white > 0.6, f"high contrast: the {name} takes the system's light colours ({white:.2f} of it)")
+    rows = shot_share(shot, ROWS_AREA, NEAR_WHITE)
+    check.that(rows > 0.6, f"high contrast: the list's rows take the system's window colour ({rows:.2f} of them)")
     d("highcontrast", "off")
     time.sleep(1)
     shot = wine.screenshot("skin-again")
     for name, area in (("seek bar", SEEK_AREA), ("list's bar", LIST_BAR_AREA)):
         white = shot_share(shot, area, NEAR_WHITE)
         check.that(white == 0, f"after high contrast the {name} is in the skin again ({white:.3f} near-white)")
+    rows = shot_share(shot, ROWS_AREA, "r<0.1 && g<0.1 && b<0.1")
+    check.that(rows > 0.6, f"and the rows are on the skin's black again ({rows:.2f} of them)")
     check.equal(pixel(shot, bx + 8, by + bh - 4), TROUGH, "the list's bar's track is the skin's trough again")
 
     check.that(p.alive(), "the player runs on")
