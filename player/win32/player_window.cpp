@@ -347,7 +347,9 @@ void PlayerWindow::sync(bool checkFeeder) {
     if (checkFeeder) updateFeeder();
     if ((changes & kQueueNext) && !queuePosted_ && window_)
         queuePosted_ = PostMessageW(window_, kQueueNextMessage, 0, 0) != FALSE;
-    syncListBar();  // after every change of rows and selection, and once after many rows went in
+    // Rows in or out, or a selection the list scrolled to: once, after many rows went in. The
+    // level meter's 20 updates a second leave it alone.
+    if (changes & (kRowsReset | kRowsAdded | kSelection)) syncListBar();
     syncTray();
     askTags();
 }
