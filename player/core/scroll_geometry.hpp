@@ -10,6 +10,7 @@ struct ScrollRange {
     int min = 0, max = 100;
     int page = 0;  // what one screenful shows; 0: a bar of values rather than of a view
     int pos = 0;
+    friend bool operator==(const ScrollRange&, const ScrollRange&) = default;
 };
 
 // The largest position the range allows.

@@ -7,13 +7,6 @@
 namespace orvel::player::win32 {
 namespace {
 
-using skin::mix;
-
-void fill(HDC dc, const RECT& r, COLORREF c) {
-    SetDCBrushColor(dc, c);
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-}
-
 void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
     SetDCPenColor(dc, c);
     const orvel::win32::SelectedObject pen(dc, GetStockObject(DC_PEN));
@@ -23,21 +16,22 @@ void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
 
 }  // namespace
 
-void drawButtonFace(HDC dc, RECT r, HICON icon, int iconSize, bool down, bool accent, Face face) {
+void drawSkinFace(HDC dc, const RECT& r, COLORREF top, COLORREF bottom, COLORREF upperLeft, COLORREF lowerRight) {
     const int h = r.bottom - r.top;
-    const COLORREF top = down ? skin::kDownTop : skin::kFaceTop;
-    const COLORREF bottom = down ? skin::kDownBottom : skin::kFaceBottom;
-    for (int y = 0; y < h; ++y) {
-        RECT row{r.left, r.top + y, r.right, r.top + y + 1};
-        fill(dc, row, mix(top, bottom, y, h - 1));
-    }
-    const COLORREF light = accent ? skin::kAccent : skin::kEdgeLight;
-    const COLORREF dark = skin::kEdgeDark;
-    const COLORREF upperLeft = down ? dark : light, lowerRight = down ? light : dark;
+    for (int y = 0; y < h; ++y)
+        skin::fill(dc, RECT{r.left, r.top + y, r.right, r.top + y + 1}, skin::mix(top, bottom, y, h - 1));
     line(dc, r.left, r.bottom - 1, r.left, r.top, upperLeft);
     line(dc, r.left, r.top, r.right, r.top, upperLeft);
     line(dc, r.right - 1, r.top, r.right - 1, r.bottom, lowerRight);
     line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, lowerRight);
+}
+
+void drawButtonFace(HDC dc, RECT r, HICON icon, int iconSize, bool down, bool accent, Face face) {
+    const int h = r.bottom - r.top;
+    const COLORREF light = accent ? skin::kAccent : skin::kEdgeLight;
+    const COLORREF dark = skin::kEdgeDark;
+    drawSkinFace(dc, r, down ? skin::kDownTop : skin::kFaceTop, down ? skin::kDownBottom : skin::kFaceBottom,
+                 down ? dark : light, down ? light : dark);
 
     const int shift = down ? 1 : 0;
     if (face == Face::Close) {

@@ -1,4 +1,4 @@
-// The skin's colours for the parts the window draws itself, matched to the picture of the skin
+// The skin's colours for the parts the window draws itself, and its one solid fill, matched to the picture of the skin
 // that player/res/make_art.py draws (ACCENT, its panels and bevels).
 #pragma once
 
@@ -22,6 +22,12 @@ inline COLORREF mix(COLORREF a, COLORREF b, int num, int den) {
         return static_cast<COLORREF>(x + (y - x) * num / (den ? den : 1)) << shift;
     };
     return ch(0) | ch(8) | ch(16);
+}
+
+// A rectangle in one colour, with the DC's own brush: no brush to make and free.
+inline void fill(HDC dc, const RECT& r, COLORREF c) {
+    SetDCBrushColor(dc, c);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 }  // namespace orvel::player::win32::skin

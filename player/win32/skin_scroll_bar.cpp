@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "button_face.hpp"
 #include "skin_palette.hpp"
 #include "win32/gdi_scope.hpp"
 #include "win32/unique_handle.hpp"
@@ -38,23 +39,11 @@ int codeOf(ScrollStep step) {
     return -1;
 }
 
-void fill(HDC dc, const RECT& r, COLORREF c) {
-    SetDCBrushColor(dc, c);
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-}
-
 // The thumb in the skin: a face a shade lighter than the buttons', so it stands out on the dark
 // track, lit from above; its rim takes the accent while the pointer is over it or drags it.
 void drawSkinThumb(HDC dc, const RECT& r, bool lit) {
-    const COLORREF top = skin::mix(skin::kFaceTop, skin::kEdgeLight, 1, 2), bottom = skin::kFaceTop;
-    const int h = r.bottom - r.top;
-    for (int y = 0; y < h; ++y)
-        fill(dc, RECT{r.left, r.top + y, r.right, r.top + y + 1}, skin::mix(top, bottom, y, h - 1));
-    const COLORREF light = lit ? skin::kAccent : skin::kEdgeLight, dark = lit ? skin::kAccent : skin::kEdgeDark;
-    fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, light);
-    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, light);
-    fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
-    fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
+    drawSkinFace(dc, r, skin::mix(skin::kFaceTop, skin::kEdgeLight, 1, 2), skin::kFaceTop,
+                 lit ? skin::kAccent : skin::kEdgeLight, lit ? skin::kAccent : skin::kEdgeDark);
 }
 
 }  // namespace
@@ -111,7 +100,7 @@ int SkinScrollBar::setInfo(const SCROLLINFO& info, bool redraw) {
     if (info.fMask & SIF_PAGE) r.page = static_cast<int>(std::min<UINT>(info.nPage, INT_MAX));
     if (info.fMask & SIF_POS) r.pos = info.nPos;
     r = normalised(r);
-    const bool changed = r.min != range_.min || r.max != range_.max || r.page != range_.page || r.pos != range_.pos;
+    const bool changed = r != range_;
     range_ = r;
     if (changed && redraw && window_) InvalidateRect(window_, nullptr, FALSE);
     return range_.pos;
@@ -204,7 +193,7 @@ void SkinScrollBar::endPress() {
 
 void SkinScrollBar::paint(HDC dc, const RECT& client) const {
     if (systemColours_) FillRect(dc, &client, GetSysColorBrush(COLOR_SCROLLBAR));
-    else fill(dc, client, skin::kTrough);
+    else skin::fill(dc, client, skin::kTrough);
     if (!IsWindowEnabled(window_)) return;
     const Thumb t = thumbOf(shown(), track(), thickness());
     if (t.length == 0) return;  // nothing to scroll: the track alone, as a disabled system bar
