@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "win32/gdi_scope.hpp"
+#include "win32/late_bound.hpp"
 
 namespace orvel::win32 {
 
@@ -14,10 +15,9 @@ inline constexpr UINT kLayoutDpi = 96;
 inline UINT windowDpi(HWND window) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
     static const auto getDpiForWindow = [] {
-        HMODULE user = GetModuleHandleW(L"user32.dll");
-        return user ? reinterpret_cast<GetDpiForWindowFn>(
-                          reinterpret_cast<void (*)()>(GetProcAddress(user, "GetDpiForWindow")))
-                    : nullptr;
+        GetDpiForWindowFn f = nullptr;
+        bindExport(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow", f);
+        return f;
     }();
     if (window && getDpiForWindow) {
         if (const UINT dpi = getDpiForWindow(window)) return dpi;

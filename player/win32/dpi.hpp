@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "win32/late_bound.hpp"
 #include "win32/window_dpi.hpp"
 
 namespace orvel::player::win32 {
@@ -18,10 +19,9 @@ inline int scaled(int pixelsAt96, UINT dpi) { return MulDiv(pixelsAt96, static_c
 inline int systemMetric(int index, UINT dpi) {
     using ForDpiFn = int(WINAPI*)(int, UINT);
     static const auto forDpi = [] {
-        HMODULE user = GetModuleHandleW(L"user32.dll");
-        return user ? reinterpret_cast<ForDpiFn>(
-                          reinterpret_cast<void (*)()>(GetProcAddress(user, "GetSystemMetricsForDpi")))
-                    : nullptr;
+        ForDpiFn f = nullptr;
+        orvel::win32::bindExport(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi", f);
+        return f;
     }();
     if (forDpi) {
         if (const int size = forDpi(index, dpi); size > 0) return size;
