@@ -78,6 +78,11 @@ void PlayerWindow::onListScroll(int code) {
     default:
         return;
     }
+    scrollListTo(top);
+}
+
+void PlayerWindow::scrollListTo(int top) {
+    const orvel::win32::ListBox list(listWindow());
     list.setTopIndex(std::clamp(top, 0, std::max(list.count() - 1, 0)));
     syncListBar();
 }

@@ -115,6 +115,7 @@ private:
     void placeList(const RECT& both);  // the list and its bar in the layout's place for the list
     void syncListBar();
     void onListScroll(int code);
+    void scrollListTo(int top);  // the list's top row, kept within its rows, and the bar with it
     void updateChangedRows(bool reset);
     void replaceSomeRows();
     static constexpr UINT kReplaceRowsMessage = WM_APP + 6;

@@ -183,10 +183,7 @@ bool PlayerWindow::onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
             KillTimer(list, kDragScrollTimer);
             return true;
         }
-        const orvel::win32::ListBox rows(list);
-        const int top = rows.topIndex() + (dragAt_.y < 0 ? -1 : 1);
-        rows.setTopIndex(std::clamp(top, 0, std::max(rows.count() - 1, 0)));
-        syncListBar();
+        scrollListTo(orvel::win32::ListBox(list).topIndex() + (dragAt_.y < 0 ? -1 : 1));
         return true;
     }
     case WM_LBUTTONUP: {
