@@ -9,7 +9,7 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, IDC, Player, parse_children, start_player
+from player_harness import CAPTION, IDC, NEAR_WHITE, Player, parse_children, start_player
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import write_module  # noqa: E402
@@ -66,10 +66,9 @@ with Wine("player-dpi") as wine:
             # The meters fill their scaled areas: their right halves are lit too.
             half = p.lit(f"meters-{dpi}", scaled(10 + 40, dpi), scaled(10, dpi), scaled(36, dpi), scaled(26, dpi))
             check.that(half > 0.02, f"{dpi} dpi: the bars fill the meter's right half too (lit {half:.3f})")
-            grey = "r>0.75 && g>0.75 && b>0.75 && abs(r-g)<0.06 && abs(g-b)<0.06"
             for name, (x, y, w, h) in (("seek bar", children.get(IDC["IDC_POS"], {}).get("rect", (0, 0, 1, 1))),
                                        ("list's bar", (bx, by, bw, bh))):
-                white = p.share_of_colour(f"bars-{dpi}", x, y, w, h, grey)
+                white = p.share_of_colour(f"bars-{dpi}", x, y, w, h, NEAR_WHITE)
                 check.that(white == 0, f"{dpi} dpi: the {name} is drawn in the skin ({white:.3f} near-white)")
             p.press(IDC["IDC_COMMAND3"])
             check.equal(p.wait_exit(20), 0, f"{dpi} dpi: closed")

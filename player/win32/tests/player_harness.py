@@ -18,6 +18,8 @@ def control_ids() -> dict[str, int]:
 
 
 IDC = control_ids()
+# ImageMagick -fx: the near-white grey of the system's own controls, which the skin never shows.
+NEAR_WHITE = "r>0.75 && g>0.75 && b>0.75 && abs(r-g)<0.06 && abs(g-b)<0.06"
 
 
 def player_output(wine: Wine) -> Path:

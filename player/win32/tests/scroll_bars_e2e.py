@@ -12,7 +12,7 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, IDC, Player, fields, seconds, start_player, wait_until
+from player_harness import CAPTION, IDC, NEAR_WHITE, Player, fields, seconds, start_player, wait_until
 
 check = Check()
 ROWS = 40
@@ -29,7 +29,6 @@ SEEK_FREE, SEEK_THUMB = 239, 18
 TROUGH = (20, 24, 34)  # the skin's track colour
 ROW = 14  # a row's height at 96 DPI
 ROWS_AREA = (10, 120 + ROW, 240, 3 * ROW)  # the second to the fourth row, neither chosen nor playing
-NEAR_WHITE = "r>0.75 && g>0.75 && b>0.75 && abs(r-g)<0.06 && abs(g-b)<0.06"
 LIGHTER = "r>0.2"  # the skin's thumb against its dark track
 
 
