@@ -36,41 +36,99 @@ VARIANT childVariant(long id) {
 
 }  // namespace
 
-int printAccessible(HWND w) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    int code = 2;
-    {
-        IAccessible* raw = nullptr;
-        const HRESULT hr =
-            AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&raw));
-        const AccessiblePtr object(raw);
-        if (SUCCEEDED(hr) && object) {
-            code = 0;
-            IAccessible* a = object.get();
-            const VARIANT self = childVariant(CHILDID_SELF);
-            std::printf("name=%s\n", text([&](BSTR* b) { return a->get_accName(self, b); }).c_str());
-            std::printf("value=%s\n", text([&](BSTR* b) { return a->get_accValue(self, b); }).c_str());
-            VARIANT v;
-            VariantInit(&v);
-            a->get_accRole(self, &v);
-            std::printf("role=%ld\n", v.vt == VT_I4 ? v.lVal : -1L);
-            VariantClear(&v);
-            a->get_accState(self, &v);
-            std::printf("state=0x%lx\n", v.vt == VT_I4 ? static_cast<unsigned long>(v.lVal) : 0ul);
-            VariantClear(&v);
-            long children = 0;
-            if (FAILED(a->get_accChildCount(&children))) children = 0;
-            std::printf("children=%ld\n", children);
-            // Children without objects of their own (a list's rows) are numbered from 1.
-            for (long i = 1; i <= children && i <= 200; ++i) {
-                std::printf("child %ld %s\n", i, text([&](BSTR* b) { return a->get_accName(childVariant(i), b); }).c_str());
-            }
-        } else {
-            std::printf("no accessible object (0x%08lx)\n", static_cast<unsigned long>(hr));
-        }
+namespace {
+
+// COM for one command of the driver's, and the client object of a window.
+struct Com {
+    HRESULT entered = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ~Com() {
+        if (SUCCEEDED(entered)) CoUninitialize();
     }
-    if (SUCCEEDED(com)) CoUninitialize();
-    return code;
+};
+
+AccessiblePtr clientObject(HWND w, HRESULT* result = nullptr) {
+    IAccessible* raw = nullptr;
+    const HRESULT hr =
+        AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&raw));
+    if (result) *result = hr;
+    return AccessiblePtr(SUCCEEDED(hr) ? raw : nullptr);
+}
+
+std::string nameOf(IAccessible* a, long child) {
+    return text([&](BSTR* b) { return a->get_accName(childVariant(child), b); });
+}
+
+long numberOf(IAccessible* a, long child, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) {
+    VARIANT v;
+    VariantInit(&v);
+    const long n = SUCCEEDED((a->*get)(childVariant(child), &v)) && v.vt == VT_I4 ? v.lVal : -1L;
+    VariantClear(&v);
+    return n;
+}
+
+// An element of the object with no object of its own (a list's row, a drawn button), by name.
+long childNamed(IAccessible* a, const std::string& name) {
+    long children = 0;
+    if (FAILED(a->get_accChildCount(&children))) return 0;
+    for (long i = 1; i <= children && i <= 500; ++i) {
+        IDispatch* own = nullptr;
+        const HRESULT hr = a->get_accChild(childVariant(i), &own);
+        if (own) own->Release();
+        if (hr == S_FALSE && nameOf(a, i) == name) return i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool findPart(HWND w, const std::string& name, long& child, RECT& place) {
+    const Com com;
+    const AccessiblePtr object = clientObject(w);
+    if (!object) return false;
+    child = childNamed(object.get(), name);
+    long x = 0, y = 0, width = 0, height = 0;
+    if (child <= 0 || FAILED(object.get()->accLocation(&x, &y, &width, &height, childVariant(child)))) return false;
+    POINT at{x, y};
+    ScreenToClient(w, &at);
+    place = RECT{at.x, at.y, at.x + width, at.y + height};
+    return true;
+}
+
+int printAccessible(HWND w, long child) {
+    const Com com;
+    HRESULT hr = S_OK;
+    const AccessiblePtr object = clientObject(w, &hr);
+    if (!object) {
+        std::printf("no accessible object (0x%08lx)\n", static_cast<unsigned long>(hr));
+        return 2;
+    }
+    IAccessible* a = object.get();
+    const VARIANT self = childVariant(child);
+    std::printf("name=%s\n", nameOf(a, child).c_str());
+    std::printf("value=%s\n", text([&](BSTR* b) { return a->get_accValue(self, b); }).c_str());
+    std::printf("role=%ld\n", numberOf(a, child, &IAccessible::get_accRole));
+    const long state = numberOf(a, child, &IAccessible::get_accState);
+    std::printf("state=0x%lx\n", static_cast<unsigned long>(state < 0 ? 0 : state));
+    std::printf("action=%s\n", text([&](BSTR* b) { return a->get_accDefaultAction(self, b); }).c_str());
+    long x = 0, y = 0, width = 0, height = 0;
+    if (SUCCEEDED(a->accLocation(&x, &y, &width, &height, self))) {
+        POINT at{x, y};
+        ScreenToClient(child == CHILDID_SELF ? GetParent(w) ? GetParent(w) : w : w, &at);
+        std::printf("place=%ld,%ld,%ld,%ld\n", at.x, at.y, width, height);
+    }
+    if (child != CHILDID_SELF) return 0;
+    long children = 0;
+    if (FAILED(a->get_accChildCount(&children))) children = 0;
+    std::printf("children=%ld\n", children);
+    // Children without objects of their own (a list's rows, drawn buttons) are numbered from 1.
+    for (long i = 1; i <= children && i <= 200; ++i) std::printf("child %ld %s\n", i, nameOf(a, i).c_str());
+    return 0;
+}
+
+int doDefaultAction(HWND w, long child) {
+    const Com com;
+    const AccessiblePtr object = clientObject(w);
+    return object && SUCCEEDED(object.get()->accDoDefaultAction(childVariant(child))) ? 0 : 2;
 }
 
 int printFocus(HWND top) {
@@ -82,7 +140,17 @@ int printFocus(HWND top) {
     }
     char name[64] = {};
     GetClassNameA(info.hwndFocus, name, sizeof name);
-    std::printf("focus=%d class=%s\n", GetDlgCtrlID(info.hwndFocus), name);
+    std::printf("focus=%d class=%s", GetDlgCtrlID(info.hwndFocus), name);
+    // A window that draws parts of its own says which of them has the focus.
+    const Com com;
+    if (const AccessiblePtr object = clientObject(info.hwndFocus)) {
+        VARIANT v;
+        VariantInit(&v);
+        if (SUCCEEDED(object.get()->get_accFocus(&v)) && v.vt == VT_I4 && v.lVal > 0)
+            std::printf(" part=%s", nameOf(object.get(), v.lVal).c_str());
+        VariantClear(&v);
+    }
+    std::printf("\n");
     return 0;
 }
 

@@ -75,11 +75,12 @@ int runProgram(const Options& o) {
     return kDone;
 }
 
-// Where a click lands: X Y from the arguments, else the centre of the target's client area.
-LPARAM clickPoint(HWND w, const Options& o) {
+// Where a click lands: X Y from the arguments, else the centre of the target's part or client area.
+LPARAM clickPoint(const Found& f, const Options& o) {
     RECT c{};
-    GetClientRect(w, &c);
-    int x = (c.right - c.left) / 2, y = (c.bottom - c.top) / 2;
+    if (f.part > 0) c = f.partPlace;
+    else GetClientRect(f.w, &c);
+    int x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2;
     if (o.rest.size() >= 2) {
         x = std::atoi(o.rest[0].c_str());
         y = std::atoi(o.rest[1].c_str());
@@ -100,7 +101,7 @@ int answerBox(const Options& o, HWND box, bool withIcon) {
 }
 
 int click(const Options& o, const Found& f, bool twice) {
-    const LPARAM at = clickPoint(f.w, o);
+    const LPARAM at = clickPoint(f, o);
     PostMessageA(f.w, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(f.w, WM_LBUTTONUP, 0, at);
     if (twice) {
@@ -142,6 +143,7 @@ int keyCommand(const Options& o, const Found& f) {
 int clickCommand(const Options& o, const Found& f) { return click(o, f, false); }
 
 int buttonCommand(const Options&, const Found& f) {
+    if (f.part > 0) return doDefaultAction(f.w, f.part) == 0 ? kDone : kNotFound;
     SendMessageA(f.w, BM_CLICK, 0, 0);
     return kDone;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "monkey.hpp"
 #include "win32/wide.hpp"
 #include "windriver.hpp"
 
@@ -99,6 +100,15 @@ HWND target(HWND top, const Options& o) {
         return f.found;
     }
     return top;
+}
+
+bool waitPart(Found& f, const Options& o) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (findPart(f.w, o.part, f.part, f.partPlace)) return true;
+        if (GetTickCount() - start >= o.timeoutMs) return false;
+        Sleep(50);
+    }
 }
 
 namespace {

@@ -19,9 +19,17 @@ namespace {
 
 using orvel::win32::widen;
 
-// The player's buttons; the close button (IDC_COMMAND3) ends the program and is left out.
-constexpr int kButtons[] = {IDC_PLAY,     IDC_COMMAND1, IDC_COMMAND2, IDC_COMMAND4, IDC_COMMAND5,
-                            IDC_COMMAND6, IDC_COMMAND7, IDC_COMMAND8, IDC_CHECK1};
+// The player's buttons, drawn by its window and found by their accessible names; the close
+// button (IDC_COMMAND3) ends the program and is left out.
+struct Button {
+    int id;
+    const char* name;
+};
+constexpr Button kButtons[] = {{IDC_PLAY, "Play"},         {IDC_COMMAND1, "Open"},
+                               {IDC_COMMAND2, "Stop"},     {IDC_COMMAND4, "Back"},
+                               {IDC_COMMAND5, "Pause"},    {IDC_COMMAND6, "Forward"},
+                               {IDC_COMMAND7, "New playlist"}, {IDC_COMMAND8, "Save playlist"},
+                               {IDC_CHECK1, "Randomize playlist"}};
 constexpr int kOpen = IDC_COMMAND1, kStop = IDC_COMMAND2, kSave = IDC_COMMAND8, kList = IDC_PLAYLIST, kPos = IDC_POS,
               kListBar = IDC_PLAYLIST_BAR;
 
@@ -50,6 +58,12 @@ public:
         list_ = GetDlgItem(top_, kList);
         pos_ = GetDlgItem(top_, kPos);
         listBar_ = GetDlgItem(top_, kListBar);
+        for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+            long child = 0;
+            RECT r{};
+            if (findPart(top_, kButtons[i].name, child, r))
+                buttonAt_[i] = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        }
     }
 
     int run() {
@@ -64,9 +78,7 @@ public:
             if (i % 25 == 24 && !answers(i, 10000)) return 1;
         }
         // Left alone and stopped (so that no tick starts a file meanwhile), it must answer at once.
-        HWND stop = GetDlgItem(top_, kStop);
-        post(stop, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-        post(stop, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        press(kStop);
         Sleep(2000);
         if (!answers(o_.actions - 1, 1000)) return 1;
         if (undelivered_ > 0) {
@@ -103,14 +115,20 @@ private:
     }
 
     void post(HWND w, UINT msg, WPARAM wp, LPARAM lp) { PostMessageW(w, msg, wp, lp); }
+    // A click at the middle of a button, on the window that draws it.
+    void press(int id) {
+        for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+            if (kButtons[i].id != id) continue;
+            post(top_, WM_LBUTTONDOWN, MK_LBUTTON, buttonAt_[i]);
+            post(top_, WM_LBUTTONUP, 0, buttonAt_[i]);
+        }
+    }
 
     std::string act() {
         const int kind = pick(100);
         if (kind < 20) {
-            const int id = kButtons[pick(static_cast<int>(std::size(kButtons)))];
-            HWND b = GetDlgItem(top_, id);
-            post(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-            post(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+            const int id = kButtons[pick(static_cast<int>(std::size(kButtons)))].id;
+            press(id);
             if (id == kOpen || id == kSave) {
                 const DWORD start = GetTickCount();
                 std::string what = answerDialog(id) + " after button " + std::to_string(id);
@@ -288,6 +306,7 @@ private:
 
     HWND top_;
     HWND list_ = nullptr;
+    LPARAM buttonAt_[std::size(kButtons)] = {};  // where each button is pressed, in the window
     HWND pos_ = nullptr;
     HWND listBar_ = nullptr;
     DWORD pid_ = 0;

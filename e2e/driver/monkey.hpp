@@ -26,9 +26,16 @@ struct MonkeyOptions {
 int runMonkey(HWND top, const MonkeyOptions& options);
 
 // What a screen reader reads of `w` through the system's accessible object for its client
-// area: name, role, state, value, then each child's name; 2 when there is no object.
-int printAccessible(HWND w);
-// The control that has the keyboard focus in `top`'s thread: its identifier and class.
+// area: name, value, role, state, default action and place (in its parent's client area), then
+// each child's name; 2 when there is no object. With `child`, the same of that element of it.
+int printAccessible(HWND w, long child = 0);
+// An element `w` draws itself (a button without a window of its own), found by its accessible
+// name: its number among the object's children and its place in `w`'s client area.
+bool findPart(HWND w, const std::string& name, long& child, RECT& place);
+// The element's default action, as a reader asks for it; 0 when it was done.
+int doDefaultAction(HWND w, long child);
+// The control that has the keyboard focus in `top`'s thread: its identifier and class, and the
+// part of it that has the focus where it draws parts of its own ("part=NAME").
 int printFocus(HWND top);
 // Turns the system's high-contrast mode on or off and tells every window; prints the mode after.
 // Where the system keeps it as it was, windrop.dll answers for it inside `w`'s program.

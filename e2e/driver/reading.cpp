@@ -298,7 +298,7 @@ int trayiconCommand(const Options& o, const Found& f) {
     return exists ? kDone : kNotFound;
 }
 
-int accessibleCommand(const Options&, const Found& f) { return orvel::driver::printAccessible(f.w); }
+int accessibleCommand(const Options&, const Found& f) { return orvel::driver::printAccessible(f.w, f.part); }
 
 int focusCommand(const Options&, const Found& f) { return orvel::driver::printFocus(f.top); }
 

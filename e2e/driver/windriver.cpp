@@ -34,6 +34,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--class") o.className = value();
         else if (a == "--id") o.controlId = std::atoi(value().c_str());
         else if (a == "--control") o.controlClass = value();
+        else if (a == "--part") o.part = value();
         else if (a == "--index") o.index = std::atoi(value().c_str());
         else if (a == "--timeout") o.timeoutMs = static_cast<DWORD>(std::strtoul(value().c_str(), nullptr, 10));
         else if (a == "--dpi-aware") o.dpiAware = true;
@@ -75,7 +76,8 @@ const Command kCommands[] = {
      Needs::Window, keyCommand},
     {"click", "  click [X Y]          post a left click at X,Y of the target (default: its centre)\n", Needs::Window,
      clickCommand},
-    {"button", "  button               press a button control (BM_CLICK)\n", Needs::Window, buttonCommand},
+    {"button", "  button               press a button control (BM_CLICK), or a part by its default action\n",
+     Needs::Window, buttonCommand},
     {"post",
      "  post                 press a button control by a posted click: returns at once, even when\n"
      "                       the press opens a modal box\n",
@@ -144,7 +146,7 @@ const Command kCommands[] = {
 
 void usage() {
     std::fputs(
-        "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N]]\n"
+        "windriver COMMAND [--caption TEXT] [--class NAME] [--id N | --control CLASS [--index N] | --part NAME]\n"
         "                  [--timeout MS] [--dpi-aware] [--hidden] [ARGS]\n",
         stdout);
     for (const Command& c : kCommands) std::fputs(c.help, stdout);
@@ -185,7 +187,7 @@ int main() {
             return kNotFound;
         }
         f.w = target(f.top, o);
-        if (!f.w) {
+        if (!f.w || (!o.part.empty() && !waitPart(f, o))) {
             std::printf("no such control\n");
             return kNotFound;
         }

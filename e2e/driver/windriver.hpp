@@ -18,6 +18,7 @@ struct Options {
     std::string className;     // window class of the top-level window
     int controlId = -1;        // a child by its identifier
     std::string controlClass;  // or the first child of this class
+    std::string part;          // or an element the window draws itself, by its accessible name
     int index = 0;             // ... the n-th such child
     DWORD timeoutMs = 10000;
     bool dpiAware = false;  // read places in real pixels, not as a 96-DPI program would see them
@@ -30,6 +31,8 @@ struct Options {
 struct Found {
     HWND top = nullptr;
     HWND w = nullptr;
+    long part = 0;      // with --part: its number among `w`'s accessible children
+    RECT partPlace{};  // ... and its place in `w`'s client area
 };
 
 // Finding: a window's identity, and windows by caption, class, owner, id or class of control.
@@ -39,6 +42,8 @@ HWND findTop(const Options& o);
 HWND waitTop(const Options& o);
 // The target of an action: the named child if one was asked for, else the window itself.
 HWND target(HWND top, const Options& o);
+// The part the options name, in the target `f.w`, waited for as a window is; false when none came.
+bool waitPart(Found& f, const Options& o);
 // A message box that a window with the caption owns: a dialog's own question (it may bear the
 // dialog's caption too, so a search by caption alone could find either of the two).
 HWND waitOwnedBox(const Options& o);

@@ -103,41 +103,54 @@ public:
         return E_NOTIMPL;
     }
 
-    // IAccessible: what the facts say for the control itself, the system's answer otherwise.
+    // IAccessible: what the facts say for the control itself and its drawn parts, the system's
+    // answer otherwise (its children numbered after the parts).
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         AccessibleFacts f;
-        if (const int row = rowOf(control_, child); name && row >= 0 && facts(f) && f.listRows) {
+        const bool known = facts(f);
+        if (!name) return E_POINTER;
+        if (const auto* part = partOf(child, f, known)) return text(part->name, name);
+        if (const int row = rowOf(control_, child); row >= 0 && known && f.listRows) {
             const auto n = SendMessageW(control_, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
             std::wstring words(static_cast<std::size_t>(n > 0 ? n : 0) + 1, L'\0');
             const auto got = SendMessageW(control_, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(words.data()));
             words.resize(static_cast<std::size_t>(got > 0 ? got : 0));
             return text(words, name);
         }
-        if (!name || !isSelf(child) || !facts(f) || f.name.empty()) return inner()->get_accName(child, name);
+        if (!isSelf(child) || !known || f.name.empty()) return inner()->get_accName(systemChild(child, f), name);
         return text(f.name, name);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         AccessibleFacts f;
-        if (!value || !isSelf(child) || !facts(f) || !f.hasValue) return inner()->get_accValue(child, value);
+        const bool known = facts(f);
+        if (!value) return E_POINTER;
+        if (partOf(child, f, known)) {
+            *value = nullptr;
+            return S_FALSE;  // a button has no value
+        }
+        if (!isSelf(child) || !known || !f.hasValue) return inner()->get_accValue(systemChild(child, f), value);
         return text(f.value, value);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         AccessibleFacts f;
-        if (role && rowOf(control_, child) >= 0 && facts(f) && f.listRows) return number(ROLE_SYSTEM_LISTITEM, role);
-        if (!role || !isSelf(child) || !facts(f) || f.role == 0) return inner()->get_accRole(child, role);
+        const bool known = facts(f);
+        if (!role) return E_POINTER;
+        if (const auto* part = partOf(child, f, known)) return number(part->role, role);
+        if (rowOf(control_, child) >= 0 && known && f.listRows) return number(ROLE_SYSTEM_LISTITEM, role);
+        if (!isSelf(child) || !known || f.role == 0) return inner()->get_accRole(systemChild(child, f), role);
         return number(f.role, role);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        if (const int row = rowOf(control_, child); state && row >= 0) {
-            AccessibleFacts f;
-            if (facts(f) && f.listRows) {
-                const bool selected = SendMessageW(control_, LB_GETCURSEL, 0, 0) == row;
-                return number(STATE_SYSTEM_SELECTABLE | (selected ? STATE_SYSTEM_SELECTED : 0), state);
-            }
-        }
-        const HRESULT hr = inner()->get_accState(child, state);
         AccessibleFacts f;
-        if (FAILED(hr) || !state || !isSelf(child) || !facts(f)) return hr;
+        const bool known = facts(f);
+        if (!state) return E_POINTER;
+        if (const auto* part = partOf(child, f, known)) return number(part->state, state);
+        if (const int row = rowOf(control_, child); row >= 0 && known && f.listRows) {
+            const bool selected = SendMessageW(control_, LB_GETCURSEL, 0, 0) == row;
+            return number(STATE_SYSTEM_SELECTABLE | (selected ? STATE_SYSTEM_SELECTED : 0), state);
+        }
+        const HRESULT hr = inner()->get_accState(systemChild(child, f), state);
+        if (FAILED(hr) || !isSelf(child) || !known) return hr;
         if (state->vt != VT_I4) {
             accessLibraries().variantClear(state);
             state->vt = VT_I4;
@@ -150,42 +163,125 @@ public:
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return inner()->get_accParent(p); }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override {
         AccessibleFacts f;
-        if (!n || !facts(f) || !f.listRows) return inner()->get_accChildCount(n);
-        *n = static_cast<long>(std::max<LRESULT>(SendMessageW(control_, LB_GETCOUNT, 0, 0), 0));
-        return S_OK;
+        const bool known = facts(f);
+        if (!n) return E_POINTER;
+        if (known && f.listRows) {
+            *n = static_cast<long>(std::max<LRESULT>(SendMessageW(control_, LB_GETCOUNT, 0, 0), 0));
+            return S_OK;
+        }
+        const HRESULT hr = inner()->get_accChildCount(n);
+        if (SUCCEEDED(hr) && known) *n += partCount(f);
+        return hr;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** p) override {
         AccessibleFacts f;
-        if (!p || rowOf(control_, c) < 0 || !facts(f) || !f.listRows) return inner()->get_accChild(c, p);
-        *p = nullptr;  // a row is an element of the list, with no object of its own
-        return S_FALSE;
+        const bool known = facts(f);
+        if (!p) return E_POINTER;
+        if (partOf(c, f, known) || (rowOf(control_, c) >= 0 && known && f.listRows)) {
+            *p = nullptr;  // a part or a row is an element of its parent, with no object of its own
+            return S_FALSE;
+        }
+        return inner()->get_accChild(systemChild(c, f), p);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT c, BSTR* s) override {
-        return inner()->get_accDescription(c, s);
+        return forSystem(c, s, [&](VARIANT sc) { return inner()->get_accDescription(sc, s); });
     }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* s) override { return inner()->get_accHelp(c, s); }
-    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* f, VARIANT c, long* t) override {
-        return inner()->get_accHelpTopic(f, c, t);
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* s) override {
+        return forSystem(c, s, [&](VARIANT sc) { return inner()->get_accHelp(sc, s); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT c, long* t) override {
+        return forSystem(c, file, [&](VARIANT sc) { return inner()->get_accHelpTopic(file, sc, t); });
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT c, BSTR* s) override {
-        return inner()->get_accKeyboardShortcut(c, s);
+        return forSystem(c, s, [&](VARIANT sc) { return inner()->get_accKeyboardShortcut(sc, s); });
     }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* v) override { return inner()->get_accFocus(v); }
-    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* v) override { return inner()->get_accSelection(v); }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* v) override {
+        AccessibleFacts f;
+        if (!v) return E_POINTER;
+        if (facts(f) && f.focusedPart >= 0 && f.focusedPart < partCount(f)) return number(f.focusedPart + 1, v);
+        return ourChild(inner()->get_accFocus(v), v, f);
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* v) override {
+        AccessibleFacts f;
+        facts(f);
+        return ourChild(inner()->get_accSelection(v), v, f);
+    }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT c, BSTR* s) override {
-        return inner()->get_accDefaultAction(c, s);
+        AccessibleFacts f;
+        const bool known = facts(f);
+        if (!s) return E_POINTER;
+        if (const auto* part = partOf(c, f, known)) {
+            const bool check = part->role == ROLE_SYSTEM_CHECKBUTTON;
+            return text(!check ? L"Press" : (part->state & STATE_SYSTEM_CHECKED) ? L"Uncheck" : L"Check", s);
+        }
+        return inner()->get_accDefaultAction(systemChild(c, f), s);
     }
-    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT c) override { return inner()->accSelect(flags, c); }
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT c) override {
+        AccessibleFacts f;
+        if (partOf(c, f, facts(f))) return S_FALSE;
+        return inner()->accSelect(flags, systemChild(c, f));
+    }
     HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT c) override {
-        return inner()->accLocation(x, y, w, h, c);
+        AccessibleFacts f;
+        const bool known = facts(f);
+        if (const auto* part = partOf(c, f, known)) {
+            if (!x || !y || !w || !h) return E_POINTER;
+            POINT at{part->place.left, part->place.top};
+            ClientToScreen(control_, &at);
+            *x = at.x;
+            *y = at.y;
+            *w = part->place.right - part->place.left;
+            *h = part->place.bottom - part->place.top;
+            return S_OK;
+        }
+        return inner()->accLocation(x, y, w, h, systemChild(c, f));
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long dir, VARIANT start, VARIANT* end) override {
-        return inner()->accNavigate(dir, start, end);
+        AccessibleFacts f;
+        const bool known = facts(f);
+        if (!end) return E_POINTER;
+        if (const auto* part = partOf(start, f, known)) {
+            // From one part to the next or the one before, in the order they are numbered.
+            const long at = static_cast<long>(part - f.parts.data()) + 1;
+            const long to = dir == NAVDIR_NEXT ? at + 1 : dir == NAVDIR_PREVIOUS ? at - 1 : 0;
+            if (to < 1 || to > partCount(f)) {
+                end->vt = VT_EMPTY;
+                return S_FALSE;
+            }
+            return number(to, end);
+        }
+        if (isSelf(start) && known && partCount(f) > 0 && dir == NAVDIR_FIRSTCHILD) return number(1, end);
+        return ourChild(inner()->accNavigate(dir, systemChild(start, f), end), end, f);
     }
-    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override { return inner()->accHitTest(x, y, c); }
-    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override { return inner()->accDoDefaultAction(c); }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR s) override { return inner()->put_accName(c, s); }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR s) override { return inner()->put_accValue(c, s); }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override {
+        AccessibleFacts f;
+        if (!c) return E_POINTER;
+        if (facts(f)) {
+            POINT at{x, y};
+            ScreenToClient(control_, &at);
+            for (std::size_t i = 0; i < f.parts.size(); ++i)
+                if (PtInRect(&f.parts[i].place, at)) return number(static_cast<long>(i) + 1, c);
+        }
+        return ourChild(inner()->accHitTest(x, y, c), c, f);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override {
+        AccessibleFacts f;
+        if (const auto* part = partOf(c, f, facts(f))) {
+            // Posted: a button may open a dialog, and the reader must not wait for it to close.
+            return PostMessageW(control_, WM_COMMAND, MAKEWPARAM(part->commandId, BN_CLICKED), 0) ? S_OK : E_FAIL;
+        }
+        return inner()->accDoDefaultAction(systemChild(c, f));
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR s) override {
+        AccessibleFacts f;
+        facts(f);
+        return inner()->put_accName(systemChild(c, f), s);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR s) override {
+        AccessibleFacts f;
+        facts(f);
+        return inner()->put_accValue(systemChild(c, f), s);
+    }
 
 private:
     ~Described() = default;
@@ -193,6 +289,32 @@ private:
     bool facts(AccessibleFacts& f) const {
         return IsWindow(control_) &&
                SendMessageW(control_, describeMessage(), 0, reinterpret_cast<LPARAM>(&f)) == TRUE;
+    }
+    static long partCount(const AccessibleFacts& f) { return static_cast<long>(f.parts.size()); }
+    // The drawn part `child` names, nullptr when it names none.
+    static const AccessibleFacts::Part* partOf(const VARIANT& child, const AccessibleFacts& f, bool known) {
+        if (!known || child.vt != VT_I4 || child.lVal < 1 || child.lVal > partCount(f)) return nullptr;
+        return &f.parts[static_cast<std::size_t>(child.lVal - 1)];
+    }
+    // The system's number for one of its children: ours come after the parts.
+    static VARIANT systemChild(VARIANT child, const AccessibleFacts& f) {
+        if (child.vt == VT_I4 && child.lVal > 0) child.lVal -= partCount(f);
+        return child;
+    }
+    // A child the system answered with, in our numbering.
+    static HRESULT ourChild(HRESULT hr, VARIANT* v, const AccessibleFacts& f) {
+        if (SUCCEEDED(hr) && v && v->vt == VT_I4 && v->lVal > 0) v->lVal += partCount(f);
+        return hr;
+    }
+    // A question a part has no answer to (a description, help, a shortcut), else the system's.
+    template <typename Out, typename Ask>
+    HRESULT forSystem(const VARIANT& child, Out* out, Ask ask) const {
+        AccessibleFacts f;
+        if (partOf(child, f, facts(f))) {
+            if (out) *out = Out{};
+            return S_FALSE;
+        }
+        return ask(systemChild(child, f));
     }
     static HRESULT number(long n, VARIANT* out) {
         out->vt = VT_I4;

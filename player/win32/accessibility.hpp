@@ -6,6 +6,7 @@
 #include <objbase.h>
 
 #include <string>
+#include <vector>
 
 namespace orvel::player::win32 {
 
@@ -16,6 +17,17 @@ struct AccessibleFacts {
     bool hasValue = false;
     std::wstring value;
     bool listRows = false;  // a list box: its rows are its children, named by their text
+    // Parts the window draws on itself, without a window each (its buttons): its first children,
+    // numbered from 1, before those the system finds. `place` is in the window's client pixels.
+    struct Part {
+        int commandId = 0;  // what its default action sends the window, as a click of a button would
+        std::wstring name;
+        long role = 0;
+        long state = 0;
+        RECT place{};
+    };
+    std::vector<Part> parts;
+    int focusedPart = -1;  // the part that has the keyboard focus, -1: none
 };
 
 // Sent to the control (wParam 0, lParam an AccessibleFacts*) whenever a client reads it; a

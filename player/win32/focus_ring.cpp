@@ -58,6 +58,7 @@ bool framedOnBody(Kind kind) { return kind == Kind::ListBox || kind == Kind::Scr
 
 void PlayerWindow::prepareAccess() {
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        if (!controls_[i]) continue;  // a button: a part of the body, described with it
         // Owner drawing ignores the text; readers take it as the name. The time display's text
         // is its time already.
         if (const wchar_t* name = nameOf(kControls[i])) SetWindowTextW(controls_[i], name);
@@ -93,8 +94,29 @@ LRESULT CALLBACK PlayerWindow::controlProc(HWND w, UINT msg, WPARAM wp, LPARAM l
     return DefSubclassProc(w, msg, wp, lp);
 }
 
-// Every control but the time display, which the system names by its text as it should.
+// Every control but the time display, which the system names by its text as it should; the
+// body for its buttons.
 bool PlayerWindow::describe(HWND control, AccessibleFacts& facts) const {
+    if (control && control == window_) {
+        for (std::size_t i = 0; i < std::size(kControls); ++i) {
+            const ControlSpec& c = kControls[i];
+            if (!drawnButton(c.kind)) continue;
+            if (buttonFocused() && focusedButton_ == i) facts.focusedPart = static_cast<int>(facts.parts.size());
+            AccessibleFacts::Part part;
+            part.commandId = c.id;
+            part.name = nameOf(c) ? nameOf(c) : L"";
+            const bool check = c.kind == Kind::CheckButton;
+            part.role = check ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PUSHBUTTON;
+            part.state = STATE_SYSTEM_FOCUSABLE;
+            if (buttonFocused() && focusedButton_ == i) part.state |= STATE_SYSTEM_FOCUSED;
+            if (check && player_.controls.randomChecked) part.state |= STATE_SYSTEM_CHECKED;
+            if (press_.shownDown() == static_cast<int>(i)) part.state |= STATE_SYSTEM_PRESSED;
+            if (!IsWindowEnabled(window_)) part.state |= STATE_SYSTEM_UNAVAILABLE;
+            part.place = buttonRect(i);
+            facts.parts.push_back(std::move(part));
+        }
+        return true;
+    }
     if (control && control == listBar_.window()) {
         facts.name = kListBarName;
         facts.role = ROLE_SYSTEM_SCROLLBAR;
@@ -130,10 +152,16 @@ bool PlayerWindow::describe(HWND control, AccessibleFacts& facts) const {
     }
 }
 
+// The control with the focus: a window's, or the button that has it while the body has it.
+std::size_t PlayerWindow::focusedControl(HWND focus) const {
+    if (focus && focus == window_) return buttonFocused() ? focusedButton_ : std::size(kControls);
+    if (!focus) return std::size(kControls);
+    return static_cast<std::size_t>(std::find(controls_.begin(), controls_.end(), focus) - controls_.begin());
+}
+
 bool PlayerWindow::onFocusKey(const MSG& msg) {
-    const auto at = std::find(controls_.begin(), controls_.end(), msg.hwnd);
-    const std::size_t i = static_cast<std::size_t>(at - controls_.begin());
-    const ControlRole role = at == controls_.end() ? ControlRole::Other : roleOf(kControls[i].kind);
+    const std::size_t i = focusedControl(msg.hwnd);
+    const ControlRole role = i >= std::size(kControls) ? ControlRole::Other : roleOf(kControls[i].kind);
     switch (focusKeyAction(role, static_cast<int>(msg.wParam), GetKeyState(VK_SHIFT) < 0)) {
     case FocusKey::Next:
     case FocusKey::Previous:
@@ -159,13 +187,16 @@ void PlayerWindow::moveFocus(bool backward) {
     if (!focusCues_) {
         focusCues_ = true;
         invalidateFocusFrame(GetFocus());
+        if (buttonFocused()) invalidateButton(focusedButton_);
     }
-    const auto at = std::find(controls_.begin(), controls_.end(), GetFocus());
-    const std::string_view from =
-        at == controls_.end() ? std::string_view() : kControls[static_cast<std::size_t>(at - controls_.begin())].name;
+    const std::size_t at = focusedControl(GetFocus());
+    const std::string_view from = at >= std::size(kControls) ? std::string_view() : kControls[at].name;
     const std::string_view to = nextInRing(from, backward);
-    for (std::size_t i = 0; i < std::size(kControls); ++i)
-        if (kControls[i].name == to) SetFocus(controls_[i]);
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        if (kControls[i].name != to) continue;
+        if (drawnButton(kControls[i].kind)) focusButton(i);
+        else SetFocus(controls_[i]);
+    }
 }
 
 // Where the mark goes round a control on the body: the list's with its bar, as it went round the

@@ -27,6 +27,9 @@ enum ControlId : int {
 
 enum class Kind { PictureButton, CheckButton, CloseButton, ListBox, ScrollBar, Label, PictureArea };
 
+// Buttons have no window of their own: the window draws them on its body.
+constexpr bool drawnButton(Kind k) { return k == Kind::PictureButton || k == Kind::CheckButton || k == Kind::CloseButton; }
+
 struct ControlSpec {
     ControlId id;
     const char* name;

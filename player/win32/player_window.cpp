@@ -174,17 +174,13 @@ bool PlayerWindow::createControls() {
     const std::wstring initialTime = orvel::win32::widen(kInitialTime);
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const ControlSpec& c = kControls[i];
+        if (drawnButton(c.kind)) continue;
         const RECT r = pixels(c.left, c.top, c.width, c.height);
-        const wchar_t* cls = L"BUTTON";
+        const wchar_t* cls = L"STATIC";
         const wchar_t* text = L"";
         DWORD style = WS_CHILD | WS_VISIBLE, ex = 0;
         void* object = nullptr;  // the window's object, for those of our own classes that take one at creation
         switch (c.kind) {
-        case Kind::PictureButton:
-        case Kind::CheckButton:
-        case Kind::CloseButton:
-            style |= BS_OWNERDRAW | WS_TABSTOP;
-            break;
         case Kind::ListBox:
             cls = L"LISTBOX";
             // Drawn by the window: what plays is marked apart from the selection. Its scroll bar is
@@ -206,13 +202,14 @@ bool PlayerWindow::createControls() {
             cls = PictureArea::kClassName;
             ex = WS_EX_CLIENTEDGE;  // the standard sunken border, 2 pixels a side
             break;
+        default:
+            break;
         }
         HWND w = CreateWindowExW(ex, cls, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, window_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_, object);
         if (!w) return false;
         controls_[i] = w;
         if (font_) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        if (c.icon) loadIcon(i, r);
         if (c.kind == Kind::ScrollBar) {
             SendMessageW(w, SBM_SETRANGE, 0, 100);
             SendMessageW(w, SBM_SETPOS, 0, TRUE);
@@ -229,6 +226,7 @@ bool PlayerWindow::createControls() {
         if (c.id == kOut) out_.attach(w);
     }
     for (SkinScrollBar* bar : {&seekBar_, &listBar_}) bar->setSystemColours(highContrast_);
+    placeButtons();
     return true;
 }
 
@@ -236,17 +234,7 @@ void PlayerWindow::addTooltips() {
     tooltip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
-    if (!tooltip_) return;
-    for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        if (!kControls[i].tooltip) continue;
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        ti.hwnd = window_;
-        ti.uId = reinterpret_cast<UINT_PTR>(controls_[i]);
-        ti.lpszText = const_cast<wchar_t*>(kControls[i].tooltip);
-        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
+    if (tooltip_) addButtonTips();  // only the buttons carry tooltips
 }
 
 void PlayerWindow::openFromCommandLine(const std::string& file) {
@@ -343,7 +331,7 @@ void PlayerWindow::sync(bool checkFeeder) {
         analyser_.show(k.analyser);
         out_.show(k.out);
     }
-    if (changes & kRandomCheck) InvalidateRect(controls_[indexOf(kCheck1)], nullptr, FALSE);
+    if (changes & kRandomCheck) invalidateButton(indexOf(kCheck1));
     if (checkFeeder) updateFeeder();
     if ((changes & kQueueNext) && !queuePosted_ && window_)
         queuePosted_ = PostMessageW(window_, kQueueNextMessage, 0, 0) != FALSE;
@@ -453,22 +441,21 @@ void PlayerWindow::onDrawItem(const DRAWITEMSTRUCT& d) {
         HGDIOBJ old = font_ ? SelectObject(d.hDC, font_.get()) : nullptr;
         drawFittingText(d.hDC, d.rcItem, text);
         if (old) SelectObject(d.hDC, old);
-        return;
     }
-    const bool checked = c.kind == Kind::CheckButton && player_.controls.randomChecked;
-    const bool down = (d.itemState & ODS_SELECTED) != 0 || checked;
-    const Face face = c.kind == Kind::CloseButton ? Face::Close : Face::Picture;
-    if (highContrast_) drawSystemButtonFace(d.hDC, d.rcItem, icons_[i].get(), iconSizes_[i], down, face);
-    else drawButtonFace(d.hDC, d.rcItem, icons_[i].get(), iconSizes_[i], down, checked, face);
-    if (focusCues_ && (d.itemState & ODS_FOCUS)) drawFocusMark(d.hDC, d.rcItem, highContrast_);
 }
 
 void PlayerWindow::onPaint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
     const RECT& r = ps.rcPaint;
-    if (backDc_) BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, backDc_.get(), r.left, r.top, SRCCOPY);
-    else FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    // The buttons go onto the body's copy, which they cover where they are: one copy to the screen.
+    if (backDc_) {
+        drawButtons(backDc_.get(), r);
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, backDc_.get(), r.left, r.top, SRCCOPY);
+    } else {
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        drawButtons(dc, r);
+    }
     drawFocusFrame(dc);
     EndPaint(window_, &ps);
 }
@@ -529,9 +516,24 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
     }
     case WM_MOUSEMOVE:
-        onMouseMove(wp);
+        if (!onButtonMouse(msg, lp)) onMouseMove(wp);
         return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != window_) onCaptureLost();
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        onBodyFocus(msg == WM_SETFOCUS);
+        return 0;
+    case WM_GETOBJECT:
+        // The buttons are parts of the body: the system's object for it knows nothing of them.
+        if (static_cast<LONG>(lp) == OBJID_CLIENT) {
+            com_.enter();
+            if (const LRESULT answer = answerGetObject(window_, wp, lp)) return answer;
+        }
+        return DefWindowProcW(window_, msg, wp, lp);
     case WM_LBUTTONDOWN: {
+        if (onButtonMouse(msg, lp)) return 0;
         SetCapture(window_);  // the body keeps getting moves while the button is held
         const POINT p = pointerNow();
         runEvent([&] { player_.mouseDown(buttonsOf(wp), p.x, p.y); }, false);
@@ -601,6 +603,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp) runEvent([&] { player_.unload(); }, false);
         return 0;
     case WM_LBUTTONUP:
+        if (onButtonMouse(msg, lp)) return 0;
         if (GetCapture() == window_) ReleaseCapture();
         runEvent([&] { player_.mouseUp(kLeftButton); }, false);
         return 0;
@@ -619,7 +622,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) == WA_INACTIVE) {
             // Give the focus back where it was when the window comes back, as dialogs do.
             HWND f = GetFocus();
-            if (f && IsChild(window_, f)) focus_ = f;
+            if (f && (f == window_ || IsChild(window_, f))) focus_ = f;  // the window itself: a button
         } else {
             runEvent([&] { player_.activate(); }, false);
             SetFocus(focus_ && IsWindow(focus_) ? focus_ : controls_[indexOf(kPlaylist)]);
@@ -646,6 +649,7 @@ LRESULT PlayerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     default:
         if (msg == TrayIcon::taskbarCreated()) tray_.readd();
+        if (msg == describeMessage() && lp) return describe(window_, *reinterpret_cast<AccessibleFacts*>(lp)) ? TRUE : FALSE;
         return DefWindowProcW(window_, msg, wp, lp);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "accessibility.hpp"
+#include "drawn_buttons.hpp"
 #include "layout.hpp"
 #include "picture_area.hpp"
 #include "skin_scroll_bar.hpp"
@@ -72,6 +73,20 @@ private:
     POINT pointerNow() const;
     void onMouseMove(WPARAM keys);
 
+    // The buttons, drawn on the body (body_buttons.cpp).
+    void placeButtons();
+    RECT buttonRect(std::size_t i) const;
+    void drawButtons(HDC dc, const RECT& area) const;
+    void invalidateButton(std::size_t i) const;
+    bool buttonFocused() const;  // one of them has the keyboard focus
+    long partNumber(std::size_t i) const;
+    void focusButton(std::size_t i);
+    void onBodyFocus(bool gained);
+    bool onButtonMouse(UINT msg, LPARAM lp);  // true when a button's press took the message
+    void onCaptureLost();
+    void addButtonTips();
+    void moveButtonTips();
+
     // DPI (player_window_dpi.cpp).
     void setDpi(UINT dpi);
     SIZE pictureSize() const;
@@ -94,6 +109,7 @@ private:
     // ring Tab walks, the focus mark, and hiding to the notification area.
     void prepareAccess();
     bool onFocusKey(const MSG& msg);
+    std::size_t focusedControl(HWND focus) const;  // std::size(kControls): none of the layout's
     void moveFocus(bool backward);
     void drawFocusFrame(HDC dc) const;
     void invalidateFocusFrame(HWND control) const;
@@ -190,7 +206,10 @@ private:
     SystemFiles files_;
     Player player_;
 
-    std::array<HWND, std::size(kControls)> controls_{};
+    std::array<HWND, std::size(kControls)> controls_{};  // none for the buttons, drawn on the body
+    std::array<ButtonPlace, std::size(kControls)> buttonPlaces_{};  // empty for the controls with windows
+    ButtonPress press_;
+    std::size_t focusedButton_ = std::size(kControls);  // the button that has the focus while the body has it
     std::array<orvel::win32::UniqueIcon, std::size(kControls)> icons_{};
     std::array<int, std::size(kControls)> iconSizes_{};
     PictureArea analyser_, out_;

@@ -40,6 +40,7 @@ void PlayerWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
     composeBackBuffer();
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const ControlSpec& c = kControls[i];
+        if (drawnButton(c.kind)) continue;  // placed below, with their icons
         RECT r = pixels(c.left, c.top, c.width, c.height);
         if (c.kind == Kind::PictureArea) {
             const SIZE s = pictureSize();
@@ -53,8 +54,9 @@ void PlayerWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
                          SWP_NOZORDER | SWP_NOACTIVATE);
         }
         if (font_) SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        if (c.icon) loadIcon(i, r);
     }
+    placeButtons();
+    moveButtonTips();
     SendMessageW(listWindow(), LB_SETITEMHEIGHT, 0, listRowHeight());
     syncListBar();  // as many rows shown as fit at the new height
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -10,7 +10,7 @@ import wave
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, Player, fields, seconds, start_player, wait_until
+from player_harness import CAPTION, Player, control, fields, focused, seconds, start_player, wait_until
 
 check = Check()
 RATE = 22050
@@ -45,14 +45,13 @@ with Wine("player-access") as wine:
     d = player.driver
 
     def accessible(cid):
-        return fields(d("accessible", "--id", str(cid)).stdout)
+        return fields(d("accessible", *control(cid)).stdout)
 
     def focus():
-        out = d("focus").stdout.split()
-        return int(out[0].split("=")[1]) if out and out[0] != "focus=none" else -1
+        return focused(d("focus").stdout)
 
     def press(key):
-        d("key", "--id", str(focus()), key)
+        d("key", *control(focus()), key)
 
     def tab_to(cid):
         """Tab until `cid` has the focus, once round the ring at most."""
@@ -73,12 +72,27 @@ with Wine("player-access") as wine:
              113: ROLE_GRAPHIC, 114: ROLE_GRAPHIC}
     for cid, role in roles.items():
         check.equal(int(accessible(cid).get("role", "-1")), role, f"control {cid} has role {role}")
-    d("click", "--id", "109")
+    d("click", *control(109))
     check.that(wait_until(lambda: int(accessible(109).get("state", "0"), 16) & STATE_CHECKED, 5),
                "the random check reads as checked once set")
-    d("click", "--id", "109")
+    d("click", *control(109))
     check.that(wait_until(lambda: not int(accessible(109).get("state", "0"), 16) & STATE_CHECKED, 5),
                "and as not checked once cleared")
+    # The buttons are parts the window draws: its accessible children, each with a place, a
+    # default action a reader can do.
+    body = d("accessible").stdout
+    parts = [line.split(" ", 2)[2] for line in body.splitlines() if line.startswith("child ")]
+    buttons = [NAMES[c] for c in (103, 107, 108, 109, 104, 106, 102, 105, 100, 101)]
+    check.equal(sorted(parts[:10]), sorted(buttons), "the window's first children are its ten buttons")
+    check.equal(accessible(100).get("action"), "Press", "a button's default action is Press")
+    check.equal(accessible(109).get("action"), "Check", "the cleared check's is Check")
+    d("button", *control(109))
+    check.that(wait_until(lambda: int(accessible(109).get("state", "0"), 16) & STATE_CHECKED, 5),
+               "the default action, done by a reader, sets the check")
+    check.equal(accessible(109).get("action"), "Uncheck", "and then offers Uncheck")
+    d("button", *control(109))
+    check.that(wait_until(lambda: not int(accessible(109).get("state", "0"), 16) & STATE_CHECKED, 5),
+               "and done again clears it")
 
     d("drop", *[wine.winpath(s) for s in songs])
     check.that(wait_until(lambda: len(player.rows()[1]) == 2, 10), "two dropped files make two rows")

@@ -9,7 +9,7 @@ from pathlib import Path
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, IDC, NEAR_WHITE, Player, parse_children, start_player
+from player_harness import CAPTION, IDC, NEAR_WHITE, Player, control, parse_children, start_player
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "res"))
 from make_demo import write_module  # noqa: E402
@@ -45,7 +45,9 @@ with Wine("player-dpi") as wine:
             children = parse_children(wine.driver("children", "--caption", CAPTION).stdout)
             check.equal(children.get(IDC["IDC_ANALYSER"], {}).get("rect"), (scaled(8, dpi), scaled(8, dpi), scaled(80, dpi),
                                                             scaled(30, dpi)), f"{dpi} dpi: the meter area scales")
-            check.equal(children.get(IDC["IDC_PLAY"], {}).get("rect")[2:], (scaled(17, dpi), scaled(17, dpi)),
+            play = dict(kv.split("=", 1) for kv in p.driver("accessible", *control(IDC["IDC_PLAY"])).stdout.split()
+                        if "=" in kv).get("place", "")
+            check.equal(play, f"{scaled(16, dpi)},{scaled(80, dpi)},{scaled(17, dpi)},{scaled(17, dpi)}",
                         f"{dpi} dpi: a button scales")
             # The list's place holds the list and its bar, the bar as wide as the system's bar at
             # this DPI (17 pixels at 96, scaled).

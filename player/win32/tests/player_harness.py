@@ -18,6 +18,27 @@ def control_ids() -> dict[str, int]:
 
 
 IDC = control_ids()
+# The buttons have no window of their own: the window draws them, and they are found as parts of
+# it by their accessible names, as a screen reader finds them.
+BUTTONS = {IDC["IDC_PLAY"]: "Play", IDC["IDC_COMMAND5"]: "Pause", IDC["IDC_COMMAND2"]: "Stop",
+           IDC["IDC_COMMAND4"]: "Back", IDC["IDC_COMMAND6"]: "Forward", IDC["IDC_COMMAND1"]: "Open",
+           IDC["IDC_COMMAND7"]: "New playlist", IDC["IDC_COMMAND8"]: "Save playlist",
+           IDC["IDC_CHECK1"]: "Randomize playlist", IDC["IDC_COMMAND3"]: "Close"}
+
+
+def control(cid: int) -> list[str]:
+    """The driver's arguments that name a control: a window by its id, a button by its name."""
+    return ["--part", BUTTONS[cid]] if cid in BUTTONS else ["--id", str(cid)]
+
+
+def focused(focus_line: str) -> int:
+    """The control a `focus` line names: the window's id, or the button that has the focus."""
+    words = dict(w.split("=", 1) for w in focus_line.split() if "=" in w)
+    if "part" in words:
+        names = {name: cid for cid, name in BUTTONS.items()}
+        return names.get(focus_line.split("part=", 1)[1].strip(), -1)
+    focus = words.get("focus", "none")
+    return int(focus) if focus.lstrip("-").isdigit() else -1
 # ImageMagick -fx: the near-white grey of the system's own controls, which the skin never shows.
 NEAR_WHITE = "r>0.75 && g>0.75 && b>0.75 && abs(r-g)<0.06 && abs(g-b)<0.06"
 
@@ -72,7 +93,7 @@ class Player:
 
     def press(self, control_id: int) -> None:
         # Posted, not sent: a button may open a modal dialog and return only when it closes.
-        self.driver("click", "--id", str(control_id))
+        self.driver("click", *control(control_id))
 
     def keys(self, *keys: str) -> None:
         """Keys sent to the list box: key preview must act on them wherever the focus is."""

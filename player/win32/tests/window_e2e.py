@@ -5,28 +5,29 @@ import time
 
 from wine_harness import Check, Wine
 
-from player_harness import CAPTION, IDC, start_player, parse_children
+from player_harness import BUTTONS, CAPTION, IDC, control, fields, start_player, parse_children
 
 check = Check()
 
-# id: (class, left, top, width, height in pixels at 15 twips a pixel, tooltip)
+# id: (class, left, top, width, height in pixels at 15 twips a pixel, tooltip); the buttons are
+# drawn by the window itself, without a window each ("part").
 LAYOUT = {
     # The playlist's place, 273 wide, shared with its scroll bar, as wide as the system's (17 here).
     IDC["IDC_PLAYLIST"]: ("ListBox", 8, 120, 256, 60, None),  # playlist
     IDC["IDC_PLAYLIST_BAR"]: ("OrvelScrollBar", 264, 120, 17, 60, None),
-    IDC["IDC_CHECK1"]: ("Button", 264, 104, 17, 17, "Randomize playlist"),  # Check1
-    IDC["IDC_COMMAND8"]: ("Button", 248, 104, 17, 17, "Save playlist"),  # Command8
-    IDC["IDC_COMMAND7"]: ("Button", 232, 104, 17, 17, "New playlist"),  # Command7
-    IDC["IDC_COMMAND6"]: ("Button", 88, 80, 17, 17, "Forward"),  # Command6
-    IDC["IDC_COMMAND4"]: ("Button", 72, 80, 17, 17, "Back"),  # Command4
+    IDC["IDC_CHECK1"]: ("part", 264, 104, 17, 17, "Randomize playlist"),  # Check1
+    IDC["IDC_COMMAND8"]: ("part", 248, 104, 17, 17, "Save playlist"),  # Command8
+    IDC["IDC_COMMAND7"]: ("part", 232, 104, 17, 17, "New playlist"),  # Command7
+    IDC["IDC_COMMAND6"]: ("part", 88, 80, 17, 17, "Forward"),  # Command6
+    IDC["IDC_COMMAND4"]: ("part", 72, 80, 17, 17, "Back"),  # Command4
     IDC["IDC_POS"]: ("OrvelScrollBar", 16, 64, 257, 9, None),  # pos, skinned
-    IDC["IDC_COMMAND2"]: ("Button", 48, 80, 17, 17, "Stop"),  # Command2
-    IDC["IDC_COMMAND5"]: ("Button", 32, 80, 17, 17, "Pause"),  # Command5
-    IDC["IDC_PLAY"]: ("Button", 16, 80, 17, 17, "Play"),  # play
-    IDC["IDC_COMMAND3"]: ("Button", 280, 0, 9, 9, None),  # Command3, the close button
+    IDC["IDC_COMMAND2"]: ("part", 48, 80, 17, 17, "Stop"),  # Command2
+    IDC["IDC_COMMAND5"]: ("part", 32, 80, 17, 17, "Pause"),  # Command5
+    IDC["IDC_PLAY"]: ("part", 16, 80, 17, 17, "Play"),  # play
+    IDC["IDC_COMMAND3"]: ("part", 280, 0, 9, 9, None),  # Command3, the close button
     IDC["IDC_ANALYSER"]: ("OrvelPicture", 8, 8, 80, 30, None),  # analyser, sized at start-up
     IDC["IDC_OUT"]: ("OrvelPicture", 104, 8, 80, 30, None),  # out, sized at start-up
-    IDC["IDC_COMMAND1"]: ("Button", 112, 80, 33, 17, "Open"),  # Command1
+    IDC["IDC_COMMAND1"]: ("part", 112, 80, 33, 17, "Open"),  # Command1
     IDC["IDC_PLAYTIME"]: ("Static", 200, 24, 49, 17, None),  # playtime
 }
 
@@ -42,19 +43,24 @@ with Wine("player-window") as wine:
     proc = start_player(wine, check)
 
     r = wine.driver("rect", "--caption", CAPTION)
-    fields = dict(kv.split("=", 1) for kv in r.stdout.split())
-    check.equal(fields.get("client"), "289,191", "client area 289 x 191 (4335 x 2865 twips)")
-    style, exstyle = int(fields.get("style", "0"), 16), int(fields.get("exstyle", "0"), 16)
+    shape = dict(kv.split("=", 1) for kv in r.stdout.split())
+    check.equal(shape.get("client"), "289,191", "client area 289 x 191 (4335 x 2865 twips)")
+    style, exstyle = int(shape.get("style", "0"), 16), int(shape.get("exstyle", "0"), 16)
     check.that(style & 0x80000000 and not style & 0x00C00000 and not style & 0x00040000,
                f"a borderless popup without caption (style {style:#x})")
     check.that(not exstyle & 0x80 and style & 0x20000,
                f"not a tool window: a taskbar button while shown, and a minimise box (style {style:#x}, exstyle {exstyle:#x})")
-    x, y, w, h = map(int, fields["window"].split(","))
+    x, y, w, h = map(int, shape["window"].split(","))
     check.that(abs(x + w / 2 - 512) <= 1 and abs(y + h / 2 - 384) <= 1, f"centred on the 1024 x 768 screen ({x},{y})")
 
     children = parse_children(wine.driver("children", "--caption", CAPTION).stdout)
-    check.equal(sorted(children), sorted(LAYOUT), "one child per control of the layout")
+    windowed = {cid for cid, row in LAYOUT.items() if row[0] != "part"}
+    check.equal(sorted(children), sorted(windowed), "one child window per control of the layout but the buttons")
     for cid, (cls, left, top, width, height, _) in LAYOUT.items():
+        if cls == "part":  # where a screen reader is told it is
+            place = fields(wine.driver("accessible", "--caption", CAPTION, *control(cid)).stdout).get("place", "")
+            check.equal(place, f"{left},{top},{width},{height}", f"button {BUTTONS[cid]!r} rectangle")
+            continue
         c = children.get(cid)
         check.equal(c and (c["class"].lower(), c["rect"]), (cls.lower(), (left, top, width, height)),
                     f"control {cid} class and rectangle")
@@ -89,10 +95,10 @@ with Wine("player-window") as wine:
         return r.stdout.strip()
 
     up = edge_of_check1()
-    wine.driver("click", "--caption", CAPTION, "--id", str(IDC["IDC_CHECK1"]))
+    wine.driver("click", "--caption", CAPTION, *control(IDC["IDC_CHECK1"]))
     time.sleep(0.5)
     down = edge_of_check1()
-    wine.driver("click", "--caption", CAPTION, "--id", str(IDC["IDC_CHECK1"]))
+    wine.driver("click", "--caption", CAPTION, *control(IDC["IDC_CHECK1"]))
     time.sleep(0.5)
     check.that(up != down and edge_of_check1() == up, f"Check1 stays down while set ({up} -> {down} -> back)")
 
@@ -117,6 +123,25 @@ with Wine("player-window") as wine:
     pointer(("mousemove", bx, by), ("mousedown", 1), ("mousemove", bx + 150, by - 40), ("mouseup", 1))
     x2, y2 = window_at()
     check.equal((x2 - x1, y2 - y1), (150, -40), "a fast drag moves it as far as the pointer went")
+
+    # A button drawn by the window, pressed with the real pointer: it clicks when let go over it,
+    # not when the pointer left it first, and a press on it never drags the window.
+    cx, cy = x2 + 264 + 8, y2 + 104 + 8  # the middle of Check1
+    up = edge_of_check1()
+    pointer(("mousemove", cx, cy), ("mousedown", 1), ("mousemove", cx + 40, cy + 30), ("mouseup", 1))
+    time.sleep(0.5)
+    check.equal((edge_of_check1(), window_at()), (up, (x2, y2)),
+                "let go away from the button: no click, and the window stays")
+    pointer(("mousemove", cx, cy), ("mousedown", 1))
+    time.sleep(0.3)
+    held = edge_of_check1()
+    pointer(("mousemove", cx + 1, cy + 1), ("mouseup", 1))
+    time.sleep(0.5)
+    down = edge_of_check1()
+    check.that(held != up and down == held, f"pressed it shows down ({up} -> {held}), and let go on it it stays set")
+    pointer(("mousemove", cx, cy), ("mousedown", 1), ("mouseup", 1))
+    time.sleep(0.5)
+    check.equal(edge_of_check1(), up, "a second click clears it")
 
     # A system close ends the program (the unload path).
     wine.driver("close", "--caption", CAPTION)
