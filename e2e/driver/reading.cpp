@@ -2,8 +2,10 @@
 // icon judged by its pixels) and a program file's resources, printed on stdout in UTF-8.
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -282,6 +284,26 @@ int waittextCommand(const Options& o, const Found& f) {
             return kTimedOut;
         }
         Sleep(20);
+    }
+    return kDone;
+}
+
+// Every module loaded in the window's process, by its full path: which libraries a start brought.
+int modulesCommand(const Options&, const Found& f) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(f.top, &pid);
+    orvel::win32::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!process) return kNotFound;
+    std::vector<HMODULE> modules(512);
+    DWORD bytes = 0;
+    if (!K32EnumProcessModules(process.get(), modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                               &bytes))
+        return kNotFound;
+    modules.resize(std::min<std::size_t>(modules.size(), bytes / sizeof(HMODULE)));
+    for (HMODULE m : modules) {
+        wchar_t path[MAX_PATH * 2] = {};
+        if (K32GetModuleFileNameExW(process.get(), m, path, static_cast<DWORD>(std::size(path))))
+            std::printf("module %s\n", narrow(path).c_str());
     }
     return kDone;
 }

@@ -130,6 +130,8 @@ const Command kCommands[] = {
      "  monkey SEED ACTIONS PAUSE_MS EXE SAVE_FOLDER FILE...  seeded random actions on the player\n"
      "                       window (EXE \"-\": no second starts); fails when it stops answering\n",
      Needs::Window, monkeyCommand},
+    {"modules", "  modules              print the full path of every module loaded in the window's process\n",
+     Needs::Window, modulesCommand},
     {"accessible", "  accessible           print the target's accessible name, value, role, state and children\n",
      Needs::Window, accessibleCommand},
     {"focus", "  focus                print the control that has the keyboard focus: id, class\n", Needs::Window,

@@ -68,6 +68,7 @@ int scrollposCommand(const Options& o, const Found& f);
 int scrollinfoCommand(const Options& o, const Found& f);
 int waittextCommand(const Options& o, const Found& f);
 int trayiconCommand(const Options& o, const Found& f);
+int modulesCommand(const Options& o, const Found& f);
 int accessibleCommand(const Options& o, const Found& f);
 int focusCommand(const Options& o, const Found& f);
 int shownCommand(const Options& o, const Found& f);

@@ -15,3 +15,7 @@
 #define IDI_RANDOM 209
 
 #define IDB_SKIN 300
+
+// The common controls of version 6, activated around what shows them (not the process's own
+// manifest, 1: that would load the library before the first paint). 3: no loader reads it.
+#define IDR_STYLED_CONTROLS 3

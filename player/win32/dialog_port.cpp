@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dialogs.hpp"
+#include "styled_controls.hpp"
 #include "system_ports.hpp"
 #include "win32/late_bound.hpp"
 #include "win32/unique_handle.hpp"
@@ -71,6 +72,7 @@ std::optional<std::string> show(const FileDialogRequest& request, DWORD flags, H
     ofn.lpstrTitle = orNull(caption);
     ofn.Flags = flags | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     ofn.lpstrDefExt = orNull(defaultExt);
+    const StyledControls styled;
     if (!call(&ofn)) return std::nullopt;
     return orvel::win32::narrow(file);
 }
@@ -107,10 +109,12 @@ std::optional<std::string> SystemDialogs::chooseFileToSave(const FileDialogReque
 }
 
 void SystemDialogs::tell(const std::string& text) {
+    const StyledControls styled;
     MessageBoxW(owner_, orvel::win32::widen(text).c_str(), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool SystemDialogs::ask(const std::string& text) {
+    const StyledControls styled;
     return MessageBoxW(owner_, orvel::win32::widen(text).c_str(), kBoxTitle,
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "styled_controls.hpp"
 #include "win32/wide.hpp"
 
 namespace orvel::player::win32 {
@@ -19,12 +20,13 @@ void PlayerWindow::openFind() {
         MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
         const int barWidth = bar.right - bar.left, whole = r.right - r.left + barWidth;
         const int height = listRowHeight() + 6;
+        const StyledControls styled;
         findBox_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r.left + whole / 3, r.top,
                                    whole * 2 / 3 - barWidth, height, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFindBox)), instance_, nullptr);
         if (!findBox_) return;
         if (font_) SendMessageW(findBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        SetWindowSubclass(findBox_, findSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
+        putInFront(findBox_, FrontProc{findFront, this});
         SetWindowPos(findBox_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     ShowWindow(findBox_, SW_SHOW);
@@ -58,39 +60,35 @@ void PlayerWindow::findNext() {
     if (!typed.empty()) runEvent([&] { player_.findRow(typed, true); }, false);
 }
 
-LRESULT CALLBACK PlayerWindow::findSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<PlayerWindow*>(data);
+bool PlayerWindow::findFront(void* data, HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& answer) {
+    auto* self = static_cast<PlayerWindow*>(data);
+    answer = 0;
     switch (msg) {
     case WM_KEYDOWN:
         if (wp == VK_RETURN) {
             self->loadEnginePending();
             self->runEvent([&] { self->player_.play(); });
             self->closeFind();
-            return 0;
+            return true;
         }
         if (wp == VK_ESCAPE) {
             self->closeFind();
-            return 0;
+            return true;
         }
         if (wp == VK_F3) {
             self->findNext();
-            return 0;
+            return true;
         }
-        break;
+        return false;
     case WM_CHAR:
-        if (wp == L'\r' || wp == 0x1B) return 0;  // no beep: the key was the box's
-        break;
+        return wp == L'\r' || wp == 0x1B;  // no beep: the key was the box's
     case WM_KILLFOCUS:
         // Closed when the user goes elsewhere, after the focus has moved on.
         if (self->window_) PostMessageW(self->window_, kCloseFindMessage, 0, 0);
-        break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(w, findSubclass, 1);
-        break;
+        return false;
     default:
-        break;
+        return false;
     }
-    return DefSubclassProc(w, msg, wp, lp);
 }
 
 }  // namespace orvel::player::win32

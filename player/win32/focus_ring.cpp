@@ -56,42 +56,41 @@ bool framedOnBody(Kind kind) { return kind == Kind::ListBox || kind == Kind::Scr
 
 }  // namespace
 
+// The list's front procedure is its own (playlist_view.cpp), which asks this one in turn.
 void PlayerWindow::prepareAccess() {
+    const FrontProc access{accessFront, this};
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         if (!controls_[i]) continue;  // a button: a part of the body, described with it
         // Owner drawing ignores the text; readers take it as the name. The time display's text
         // is its time already.
         if (const wchar_t* name = nameOf(kControls[i])) SetWindowTextW(controls_[i], name);
-        SetWindowSubclass(controls_[i], controlProc, kAccessSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        if (kControls[i].kind == Kind::Label) putInFront(controls_[i], access);
     }
+    for (PictureArea* area : {&analyser_, &out_}) area->setFront(access);
+    for (SkinScrollBar* bar : {&seekBar_, &listBar_}) bar->setFront(access);
     SetWindowTextW(listBar_.window(), kListBarName);
-    SetWindowSubclass(listBar_.window(), controlProc, kAccessSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
-LRESULT CALLBACK PlayerWindow::controlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<PlayerWindow*>(data);
+bool PlayerWindow::accessFront(void* data, HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& answer) {
+    auto* self = static_cast<PlayerWindow*>(data);
     switch (msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         self->invalidateFocusFrame(w);
-        break;
+        return false;
     case WM_GETOBJECT: {
         // COM is entered at the first question a reader asks, not at start-up.
         self->com_.enter();
         AccessibleFacts facts;
-        if (self->describe(w, facts))
-            if (const LRESULT answer = answerGetObject(w, wp, lp)) return answer;
-        break;
+        if (!self->describe(w, facts)) return false;
+        answer = answerGetObject(w, wp, lp);
+        return answer != 0;
     }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(w, controlProc, kAccessSubclassId);
-        break;
     default:
-        if (msg == describeMessage() && lp)
-            return self->describe(w, *reinterpret_cast<AccessibleFacts*>(lp)) ? TRUE : FALSE;
-        break;
+        if (msg != describeMessage() || !lp) return false;
+        answer = self->describe(w, *reinterpret_cast<AccessibleFacts*>(lp)) ? TRUE : FALSE;
+        return true;
     }
-    return DefSubclassProc(w, msg, wp, lp);
 }
 
 // Every control but the time display, which the system names by its text as it should; the

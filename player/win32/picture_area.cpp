@@ -69,6 +69,7 @@ void PictureArea::paintWindow(HWND w, const PictureArea* self) {
 }
 
 LRESULT PictureArea::windowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (LRESULT answer = 0; front_.answers(window_, msg, wp, lp, answer)) return answer;
     if (msg == WM_PAINT) {
         paintWindow(window_, this);
         return 0;

@@ -9,6 +9,7 @@
 #include "drawing.hpp"
 #include "win32/gdi_scope.hpp"
 #include "win32/unique_handle.hpp"
+#include "front_proc.hpp"
 #include "win32/window.hpp"
 
 namespace orvel::player::win32 {
@@ -22,6 +23,8 @@ public:
     void attach(HWND window);
     HWND window() const { return window_; }
     void show(const PixelBuffer& buffer);
+    // Its owner's procedure, asked first about every message (the accessible answers).
+    void setFront(FrontProc front) { front_ = front; }
 
 private:
     friend Window;
@@ -32,6 +35,7 @@ private:
     void paint(HDC dc, const RECT& client) const;
 
     HWND window_ = nullptr;
+    FrontProc front_;
     orvel::win32::UniqueGdiObject bitmap_;
     orvel::win32::UniqueDc dc_;  // destroyed after the selection ends, before the bitmap
     orvel::win32::SelectedObject selection_;

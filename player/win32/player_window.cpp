@@ -12,6 +12,7 @@
 #include "button_face.hpp"
 #include "dpi.hpp"
 #include "kept_state_path.hpp"
+#include "styled_controls.hpp"
 #include "win32/list_box.hpp"
 #include "win32/wide.hpp"
 
@@ -66,9 +67,6 @@ RECT PlayerWindow::pixels(int left, int top, int width, int height) const {
 }
 
 bool PlayerWindow::create(int showCommand, bool deferEngine, bool comeBack) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-
     setDpi(windowDpi(nullptr));  // the screen's until the window exists on its monitor
 
     WNDCLASSEXW wc{};
@@ -231,6 +229,7 @@ bool PlayerWindow::createControls() {
 }
 
 void PlayerWindow::addTooltips() {
+    const StyledControls styled;
     tooltip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "accessibility.hpp"
+#include "front_proc.hpp"
 #include "drawn_buttons.hpp"
 #include "layout.hpp"
 #include "picture_area.hpp"
@@ -115,8 +116,8 @@ private:
     void invalidateFocusFrame(HWND control) const;
     RECT framePlace(HWND control) const;
     bool describe(HWND control, AccessibleFacts& facts) const;
-    static LRESULT CALLBACK controlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
-    static constexpr UINT_PTR kAccessSubclassId = 1;
+    // In front of every control's own procedure (front_proc.hpp): focus marks and readers' answers.
+    static bool accessFront(void* self, HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& answer);
     void onTrayClick();
     bool inFront() const;
     // High contrast (high_contrast.cpp): the skin, or the user's system colours.
@@ -139,11 +140,11 @@ private:
     void selectShown(int row);
     void askTags();
     void onTagsWaiting();
-    static LRESULT CALLBACK listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+    static bool listFront(void* self, HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& answer);
     void attachListTip();  // the list's keys, drag and tip rows
-    // Takes the list's own procedures (its keys and tip, its accessible answers) off it while many
-    // rows go in, and puts them back: under Wine every message through a subclassed window costs
-    // its subclass chain, and 10,000 rows sent one by one took 2 s through it against 0.3 s without.
+    // Sets the procedures in front of the list (its keys and tip, its accessible answers) and the
+    // tooltip's watch on it aside while many rows go in, and back: under Wine every message through
+    // a subclass chain costs it, and 10,000 rows sent one by one took 2 s through it against 0.3 s.
     void bareList(bool bare);
     void addListTip();
     bool onListTipText(NMHDR& header);
@@ -170,7 +171,7 @@ private:
     std::string findText() const;
     void onFindCommand(int code);
     void findNext();
-    static LRESULT CALLBACK findSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+    static bool findFront(void* self, HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& answer);
     // The tag reader's answers are waiting (posted by its thread).
     static constexpr UINT kTagsMessage = WM_APP + 4;
 

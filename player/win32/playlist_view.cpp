@@ -193,8 +193,8 @@ bool PlayerWindow::onListMouse(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
         KillTimer(list, kDragScrollTimer);
         if (GetCapture() == list) ReleaseCapture();  // its WM_CAPTURECHANGED comes before this returns
         if (!dragged) {
-            DefSubclassProc(list, WM_LBUTTONDOWN, wp | MK_LBUTTON, MAKELPARAM(pressAt_.x, pressAt_.y));
-            DefSubclassProc(list, WM_LBUTTONUP, wp, lp);
+            callBehind(list, WM_LBUTTONDOWN, wp | MK_LBUTTON, MAKELPARAM(pressAt_.x, pressAt_.y));
+            callBehind(list, WM_LBUTTONUP, wp, lp);
             return true;
         }
         // Before the row under the pointer; below the last row, to the end.
@@ -251,10 +251,11 @@ void PlayerWindow::onTagsWaiting() {
 
 // The list's tooltip names the row under the pointer by its full path; moving to another row
 // takes the old tip down, so the next one asks again.
-LRESULT CALLBACK PlayerWindow::listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<PlayerWindow*>(data);
-    if ((msg == WM_KEYDOWN && self->isEditKey(wp)) || (msg == WM_CHAR && wp == 0x1A)) return 0;  // the edit's
-    if (self->onListMouse(w, msg, wp, lp)) return 0;
+bool PlayerWindow::listFront(void* data, HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& answer) {
+    auto* self = static_cast<PlayerWindow*>(data);
+    answer = 0;
+    if ((msg == WM_KEYDOWN && self->isEditKey(wp)) || (msg == WM_CHAR && wp == 0x1A)) return true;  // the edit's
+    if (self->onListMouse(w, msg, wp, lp)) return true;
     if (msg == WM_MOUSEMOVE && self->tooltip_) {
         const LRESULT hit = SendMessageW(w, LB_ITEMFROMPOINT, 0, lp);
         const int row = HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
@@ -262,16 +263,16 @@ LRESULT CALLBACK PlayerWindow::listSubclass(HWND w, UINT msg, WPARAM wp, LPARAM 
             self->tipRow_ = row;
             SendMessageW(self->tooltip_, TTM_POP, 0, 0);
         }
-    } else if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(w, listSubclass, 1);
     }
-    const LRESULT result = DefSubclassProc(w, msg, wp, lp);
+    // Then what a reader is told of the list, then the list box itself.
+    if (accessFront(data, w, msg, wp, lp, answer)) return true;
+    answer = callBehind(w, msg, wp, lp);
     if (movesTop(msg, wp)) self->syncListBar();
-    return result;
+    return true;
 }
 
 void PlayerWindow::attachListTip() {
-    if (HWND list = listWindow()) SetWindowSubclass(list, listSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (HWND list = listWindow()) putInFront(list, FrontProc{listFront, this});
 }
 
 void PlayerWindow::bareList(bool bare) {
@@ -287,13 +288,10 @@ void PlayerWindow::bareList(bool bare) {
             ti.uId = reinterpret_cast<UINT_PTR>(list);
             SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
         }
-        RemoveWindowSubclass(list, listSubclass, 1);
-        RemoveWindowSubclass(list, controlProc, kAccessSubclassId);
+        stepAside(list, true);
         return;
     }
-    // In the order they were first put on, so that the list's keys come before the accessible answers.
-    SetWindowSubclass(list, controlProc, kAccessSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    SetWindowSubclass(list, listSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
+    stepAside(list, false);
     if (tipped) addListTip();
 }
 

@@ -208,6 +208,7 @@ void SkinScrollBar::paint(HDC dc, const RECT& client) const {
 }
 
 LRESULT SkinScrollBar::windowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (LRESULT answer = 0; front_.answers(window_, msg, wp, lp, answer)) return answer;
     switch (msg) {
     case WM_ERASEBKGND:
         return 1;  // painted whole in WM_PAINT

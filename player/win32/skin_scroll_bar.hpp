@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "front_proc.hpp"
 #include "scroll_geometry.hpp"
 #include "win32/window.hpp"
 
@@ -24,6 +25,8 @@ public:
     void setSystemColours(bool system);
     // Where the wheel turned over the bar goes (the list the bar scrolls); none: to the parent.
     void setWheelTarget(HWND target) { wheelTarget_ = target; }
+    // Its owner's procedure, asked first about every message (the accessible answers).
+    void setFront(FrontProc front) { front_ = front; }
 
 private:
     friend Window;
@@ -47,6 +50,7 @@ private:
     void paint(HDC dc, const RECT& client) const;
 
     HWND window_ = nullptr;
+    FrontProc front_;
     HWND wheelTarget_ = nullptr;
     ScrollRange range_;
     bool systemColours_ = false;

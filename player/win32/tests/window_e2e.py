@@ -37,7 +37,7 @@ with Wine("player-window") as wine:
     for text in ("Zorvak MP3 player", wine.version_text(), "orvel3.exe"):
         check.that(text.encode("utf-16-le") in image, f"version information holds {text!r}")
     check.that(b"Microsoft.Windows.Common-Controls" in image and b'version="6.0.0.0"' in image,
-               "the manifest asks for common controls 6")
+               "a manifest asks for common controls 6 (for the tooltips, the find box and the dialogs)")
     check.that(b"<dpiAware" in image, "the manifest states DPI awareness")
 
     proc = start_player(wine, check)
@@ -77,6 +77,12 @@ with Wine("player-window") as wine:
     want = {cid: row[5] for cid, row in LAYOUT.items() if row[5]}
     want[110] = ""  # the list's tip is asked for when it shows: the full path of the row under the pointer
     check.equal(tips, want, "every tooltip, exactly, on its control")
+    # The process runs on the system's first controls; the tooltips (made after the first paint)
+    # are version 6's, in the visual style: that library, and no other copy of it, is loaded.
+    controls = [line for line in wine.driver("modules", "--caption", CAPTION).stdout.lower().splitlines()
+                if line.endswith("\\comctl32.dll")]
+    check.that(len(controls) == 1 and "common-controls" in controls[0] and "_6.0." in controls[0],
+               f"the common controls of version 6 only: {controls}")
 
     shot = wine.screenshot("layout")
     check.that(shot.exists() and shot.stat().st_size > 0, f"screenshot {shot}")
