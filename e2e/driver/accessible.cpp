@@ -115,6 +115,19 @@ int printAccessible(HWND w, long child) {
         POINT at{x, y};
         ScreenToClient(child == CHILDID_SELF ? GetParent(w) ? GetParent(w) : w : w, &at);
         std::printf("place=%ld,%ld,%ld,%ld\n", at.x, at.y, width, height);
+        if (child != CHILDID_SELF) {
+            // What a reader finds under the pointer at the element's middle, and the element after it.
+            VARIANT hit;
+            VariantInit(&hit);
+            if (SUCCEEDED(a->accHitTest(x + width / 2, y + height / 2, &hit)) && hit.vt == VT_I4)
+                std::printf("hit=%s\n", nameOf(a, hit.lVal).c_str());
+            VariantClear(&hit);
+            VARIANT next;
+            VariantInit(&next);
+            if (a->accNavigate(NAVDIR_NEXT, self, &next) == S_OK && next.vt == VT_I4)
+                std::printf("next=%s\n", nameOf(a, next.lVal).c_str());
+            VariantClear(&next);
+        }
     }
     if (child != CHILDID_SELF) return 0;
     long children = 0;

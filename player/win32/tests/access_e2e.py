@@ -85,6 +85,10 @@ with Wine("player-access") as wine:
     buttons = [NAMES[c] for c in (103, 107, 108, 109, 104, 106, 102, 105, 100, 101)]
     check.equal(sorted(parts[:10]), sorted(buttons), "the window's first children are its ten buttons")
     check.equal(accessible(100).get("action"), "Press", "a button's default action is Press")
+    play = accessible(100)
+    check.equal(play.get("hit"), "Play", "a hit test at the Play button's middle finds it")
+    check.equal(play.get("next"), parts[parts.index("Play") + 1] if "Play" in parts[:9] else None,
+                "and the next part after it is the next button")
     check.equal(accessible(109).get("action"), "Check", "the cleared check's is Check")
     d("button", *control(109))
     check.that(wait_until(lambda: int(accessible(109).get("state", "0"), 16) & STATE_CHECKED, 5),
