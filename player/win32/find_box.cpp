@@ -2,8 +2,6 @@
 // first row that shows it, F3 the next, Enter plays the selected row, Esc closes it.
 #include "player_window.hpp"
 
-#include <commctrl.h>
-
 #include "styled_controls.hpp"
 #include "win32/wide.hpp"
 

@@ -3,7 +3,6 @@
 // area. The order and the keys' meaning are the core's (access.hpp).
 #include "player_window.hpp"
 
-#include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
