@@ -112,8 +112,10 @@ int printAccessible(HWND w, long child) {
     std::printf("action=%s\n", text([&](BSTR* b) { return a->get_accDefaultAction(self, b); }).c_str());
     long x = 0, y = 0, width = 0, height = 0;
     if (SUCCEEDED(a->accLocation(&x, &y, &width, &height, self))) {
+        // A control's place in its parent's client area, an element's in its own window's.
+        HWND frame = child == CHILDID_SELF && GetParent(w) ? GetParent(w) : w;
         POINT at{x, y};
-        ScreenToClient(child == CHILDID_SELF ? GetParent(w) ? GetParent(w) : w : w, &at);
+        ScreenToClient(frame, &at);
         std::printf("place=%ld,%ld,%ld,%ld\n", at.x, at.y, width, height);
         if (child != CHILDID_SELF) {
             // What a reader finds under the pointer at the element's middle, and the element after it.

@@ -18,8 +18,8 @@ struct Options {
     std::string className;     // window class of the top-level window
     int controlId = -1;        // a child by its identifier
     std::string controlClass;  // or the first child of this class
-    std::string part;          // or an element the window draws itself, by its accessible name
     int index = 0;             // ... the n-th such child
+    std::string part;          // or an element the window draws itself, by its accessible name
     DWORD timeoutMs = 10000;
     bool dpiAware = false;  // read places in real pixels, not as a 96-DPI program would see them
     bool hidden = false;    // the top-level window may be hidden (its children exist by then)

@@ -107,45 +107,45 @@ public:
     // answer otherwise (its children numbered after the parts).
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         AccessibleFacts f;
-        const bool known = facts(f);
+        facts(f);
         if (!name) return E_POINTER;
-        if (const auto* part = partOf(child, f, known)) return text(part->name, name);
-        if (const int row = rowOf(control_, child); row >= 0 && known && f.listRows) {
+        if (const auto* part = partOf(child, f)) return text(part->name, name);
+        if (const int row = f.listRows ? rowOf(control_, child) : -1; row >= 0) {
             const auto n = SendMessageW(control_, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
             std::wstring words(static_cast<std::size_t>(n > 0 ? n : 0) + 1, L'\0');
             const auto got = SendMessageW(control_, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(words.data()));
             words.resize(static_cast<std::size_t>(got > 0 ? got : 0));
             return text(words, name);
         }
-        if (!isSelf(child) || !known || f.name.empty()) return inner()->get_accName(systemChild(child, f), name);
+        if (!isSelf(child) || f.name.empty()) return inner()->get_accName(systemChild(child, f), name);
         return text(f.name, name);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         AccessibleFacts f;
-        const bool known = facts(f);
+        facts(f);
         if (!value) return E_POINTER;
-        if (partOf(child, f, known)) {
+        if (partOf(child, f)) {
             *value = nullptr;
             return S_FALSE;  // a button has no value
         }
-        if (!isSelf(child) || !known || !f.hasValue) return inner()->get_accValue(systemChild(child, f), value);
+        if (!isSelf(child) || !f.hasValue) return inner()->get_accValue(systemChild(child, f), value);
         return text(f.value, value);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         AccessibleFacts f;
-        const bool known = facts(f);
+        facts(f);
         if (!role) return E_POINTER;
-        if (const auto* part = partOf(child, f, known)) return number(part->role, role);
-        if (rowOf(control_, child) >= 0 && known && f.listRows) return number(ROLE_SYSTEM_LISTITEM, role);
-        if (!isSelf(child) || !known || f.role == 0) return inner()->get_accRole(systemChild(child, f), role);
+        if (const auto* part = partOf(child, f)) return number(part->role, role);
+        if (f.listRows && rowOf(control_, child) >= 0) return number(ROLE_SYSTEM_LISTITEM, role);
+        if (!isSelf(child) || f.role == 0) return inner()->get_accRole(systemChild(child, f), role);
         return number(f.role, role);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         AccessibleFacts f;
         const bool known = facts(f);
         if (!state) return E_POINTER;
-        if (const auto* part = partOf(child, f, known)) return number(part->state, state);
-        if (const int row = rowOf(control_, child); row >= 0 && known && f.listRows) {
+        if (const auto* part = partOf(child, f)) return number(part->state, state);
+        if (const int row = f.listRows ? rowOf(control_, child) : -1; row >= 0) {
             const bool selected = SendMessageW(control_, LB_GETCURSEL, 0, 0) == row;
             return number(STATE_SYSTEM_SELECTABLE | (selected ? STATE_SYSTEM_SELECTED : 0), state);
         }
@@ -163,21 +163,21 @@ public:
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return inner()->get_accParent(p); }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override {
         AccessibleFacts f;
-        const bool known = facts(f);
+        facts(f);
         if (!n) return E_POINTER;
-        if (known && f.listRows) {
+        if (f.listRows) {
             *n = static_cast<long>(std::max<LRESULT>(SendMessageW(control_, LB_GETCOUNT, 0, 0), 0));
             return S_OK;
         }
         const HRESULT hr = inner()->get_accChildCount(n);
-        if (SUCCEEDED(hr) && known) *n += partCount(f);
+        if (SUCCEEDED(hr)) *n += partCount(f);
         return hr;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** p) override {
         AccessibleFacts f;
-        const bool known = facts(f);
+        facts(f);
         if (!p) return E_POINTER;
-        if (partOf(c, f, known) || (rowOf(control_, c) >= 0 && known && f.listRows)) {
+        if (partOf(c, f) || (f.listRows && rowOf(control_, c) >= 0)) {
             *p = nullptr;  // a part or a row is an element of its parent, with no object of its own
             return S_FALSE;
         }
@@ -208,9 +208,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT c, BSTR* s) override {
         AccessibleFacts f;
-        const bool known = facts(f);
+        facts(f);
         if (!s) return E_POINTER;
-        if (const auto* part = partOf(c, f, known)) {
+        if (const auto* part = partOf(c, f)) {
             const bool check = part->role == ROLE_SYSTEM_CHECKBUTTON;
             return text(!check ? L"Press" : (part->state & STATE_SYSTEM_CHECKED) ? L"Uncheck" : L"Check", s);
         }
@@ -218,13 +218,14 @@ public:
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT c) override {
         AccessibleFacts f;
-        if (partOf(c, f, facts(f))) return S_FALSE;
+        facts(f);
+        if (partOf(c, f)) return S_FALSE;
         return inner()->accSelect(flags, systemChild(c, f));
     }
     HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT c) override {
         AccessibleFacts f;
-        const bool known = facts(f);
-        if (const auto* part = partOf(c, f, known)) {
+        facts(f);
+        if (const auto* part = partOf(c, f)) {
             if (!x || !y || !w || !h) return E_POINTER;
             POINT at{part->place.left, part->place.top};
             ClientToScreen(control_, &at);
@@ -238,9 +239,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long dir, VARIANT start, VARIANT* end) override {
         AccessibleFacts f;
-        const bool known = facts(f);
+        facts(f);
         if (!end) return E_POINTER;
-        if (const auto* part = partOf(start, f, known)) {
+        if (const auto* part = partOf(start, f)) {
             // From one part to the next or the one before, in the order they are numbered.
             const long at = static_cast<long>(part - f.parts.data()) + 1;
             const long to = dir == NAVDIR_NEXT ? at + 1 : dir == NAVDIR_PREVIOUS ? at - 1 : 0;
@@ -250,7 +251,7 @@ public:
             }
             return number(to, end);
         }
-        if (isSelf(start) && known && partCount(f) > 0 && dir == NAVDIR_FIRSTCHILD) return number(1, end);
+        if (isSelf(start) && partCount(f) > 0 && dir == NAVDIR_FIRSTCHILD) return number(1, end);
         return ourChild(inner()->accNavigate(dir, systemChild(start, f), end), end, f);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override {
@@ -266,7 +267,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override {
         AccessibleFacts f;
-        if (const auto* part = partOf(c, f, facts(f))) {
+        facts(f);
+        if (const auto* part = partOf(c, f)) {
             // Posted: a button may open a dialog, and the reader must not wait for it to close.
             return PostMessageW(control_, WM_COMMAND, MAKEWPARAM(part->commandId, BN_CLICKED), 0) ? S_OK : E_FAIL;
         }
@@ -292,8 +294,8 @@ private:
     }
     static long partCount(const AccessibleFacts& f) { return static_cast<long>(f.parts.size()); }
     // The drawn part `child` names, nullptr when it names none.
-    static const AccessibleFacts::Part* partOf(const VARIANT& child, const AccessibleFacts& f, bool known) {
-        if (!known || child.vt != VT_I4 || child.lVal < 1 || child.lVal > partCount(f)) return nullptr;
+    static const AccessibleFacts::Part* partOf(const VARIANT& child, const AccessibleFacts& f) {
+        if (child.vt != VT_I4 || child.lVal < 1 || child.lVal > partCount(f)) return nullptr;
         return &f.parts[static_cast<std::size_t>(child.lVal - 1)];
     }
     // The system's number for one of its children: ours come after the parts.
@@ -310,7 +312,8 @@ private:
     template <typename Out, typename Ask>
     HRESULT forSystem(const VARIANT& child, Out* out, Ask ask) const {
         AccessibleFacts f;
-        if (partOf(child, f, facts(f))) {
+        facts(f);
+        if (partOf(child, f)) {
             if (out) *out = Out{};
             return S_FALSE;
         }

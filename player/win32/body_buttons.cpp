@@ -110,30 +110,18 @@ void PlayerWindow::onCaptureLost() {
     invalidateButton(pressed);
 }
 
-void PlayerWindow::addButtonTips() {
+void PlayerWindow::sendButtonTips(UINT message) {
+    if (!tooltip_) return;
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         if (!kControls[i].tooltip || !drawnButton(kControls[i].kind)) continue;
         TTTOOLINFOW ti{};
         ti.cbSize = sizeof ti;
         ti.uFlags = TTF_SUBCLASS;
         ti.hwnd = window_;
-        ti.uId = static_cast<UINT_PTR>(kControls[i].id);
+        ti.uId = static_cast<UINT_PTR>(kControls[i].id);  // the button's tool, by its id
         ti.rect = buttonRect(i);
         ti.lpszText = const_cast<wchar_t*>(kControls[i].tooltip);
-        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
-}
-
-void PlayerWindow::moveButtonTips() {
-    if (!tooltip_) return;
-    for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        if (!kControls[i].tooltip || !drawnButton(kControls[i].kind)) continue;
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.hwnd = window_;
-        ti.uId = static_cast<UINT_PTR>(kControls[i].id);
-        ti.rect = buttonRect(i);
-        SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+        SendMessageW(tooltip_, message, 0, reinterpret_cast<LPARAM>(&ti));
     }
 }
 

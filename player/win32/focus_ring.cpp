@@ -99,14 +99,15 @@ bool PlayerWindow::describe(HWND control, AccessibleFacts& facts) const {
         for (std::size_t i = 0; i < std::size(kControls); ++i) {
             const ControlSpec& c = kControls[i];
             if (!drawnButton(c.kind)) continue;
-            if (buttonFocused() && focusedButton_ == i) facts.focusedPart = static_cast<int>(facts.parts.size());
+            const bool focused = buttonFocused() && focusedButton_ == i;
+            if (focused) facts.focusedPart = static_cast<int>(facts.parts.size());
             AccessibleFacts::Part part;
             part.commandId = c.id;
             part.name = nameOf(c) ? nameOf(c) : L"";
             const bool check = c.kind == Kind::CheckButton;
             part.role = check ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PUSHBUTTON;
             part.state = STATE_SYSTEM_FOCUSABLE;
-            if (buttonFocused() && focusedButton_ == i) part.state |= STATE_SYSTEM_FOCUSED;
+            if (focused) part.state |= STATE_SYSTEM_FOCUSED;
             if (check && player_.controls.randomChecked) part.state |= STATE_SYSTEM_CHECKED;
             if (press_.shownDown() == static_cast<int>(i)) part.state |= STATE_SYSTEM_PRESSED;
             if (!IsWindowEnabled(window_)) part.state |= STATE_SYSTEM_UNAVAILABLE;
@@ -120,9 +121,9 @@ bool PlayerWindow::describe(HWND control, AccessibleFacts& facts) const {
         facts.role = ROLE_SYSTEM_SCROLLBAR;
         return true;
     }
-    const auto at = std::find(controls_.begin(), controls_.end(), control);
-    if (at == controls_.end()) return false;
-    const ControlSpec& c = kControls[static_cast<std::size_t>(at - controls_.begin())];
+    const std::size_t at = controlOf(control);
+    if (at >= std::size(kControls)) return false;
+    const ControlSpec& c = kControls[at];
     facts.name = nameOf(c) ? nameOf(c) : L"";
     switch (c.kind) {
     case Kind::PictureButton:
@@ -150,15 +151,15 @@ bool PlayerWindow::describe(HWND control, AccessibleFacts& facts) const {
     }
 }
 
-// The control with the focus: a window's, or the button that has it while the body has it.
-std::size_t PlayerWindow::focusedControl(HWND focus) const {
-    if (focus && focus == window_) return buttonFocused() ? focusedButton_ : std::size(kControls);
-    if (!focus) return std::size(kControls);
-    return static_cast<std::size_t>(std::find(controls_.begin(), controls_.end(), focus) - controls_.begin());
+// The control a window stands for: its own, or for the body the button that has the focus.
+std::size_t PlayerWindow::controlOf(HWND w) const {
+    if (!w) return std::size(kControls);
+    if (w == window_) return buttonFocused() ? focusedButton_ : std::size(kControls);
+    return static_cast<std::size_t>(std::find(controls_.begin(), controls_.end(), w) - controls_.begin());
 }
 
 bool PlayerWindow::onFocusKey(const MSG& msg) {
-    const std::size_t i = focusedControl(msg.hwnd);
+    const std::size_t i = controlOf(msg.hwnd);
     const ControlRole role = i >= std::size(kControls) ? ControlRole::Other : roleOf(kControls[i].kind);
     switch (focusKeyAction(role, static_cast<int>(msg.wParam), GetKeyState(VK_SHIFT) < 0)) {
     case FocusKey::Next:
@@ -187,7 +188,7 @@ void PlayerWindow::moveFocus(bool backward) {
         invalidateFocusFrame(GetFocus());
         if (buttonFocused()) invalidateButton(focusedButton_);
     }
-    const std::size_t at = focusedControl(GetFocus());
+    const std::size_t at = controlOf(GetFocus());
     const std::string_view from = at >= std::size(kControls) ? std::string_view() : kControls[at].name;
     const std::string_view to = nextInRing(from, backward);
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
@@ -213,9 +214,8 @@ RECT PlayerWindow::framePlace(HWND control) const {
 }
 
 void PlayerWindow::invalidateFocusFrame(HWND control) const {
-    const auto at = std::find(controls_.begin(), controls_.end(), control);
-    if (at == controls_.end() || !framedOnBody(kControls[static_cast<std::size_t>(at - controls_.begin())].kind))
-        return;
+    const std::size_t at = controlOf(control);
+    if (at >= std::size(kControls) || !framedOnBody(kControls[at].kind)) return;
     const RECT r = framePlace(control);
     InvalidateRect(window_, &r, FALSE);
 }
@@ -223,9 +223,8 @@ void PlayerWindow::invalidateFocusFrame(HWND control) const {
 void PlayerWindow::drawFocusFrame(HDC dc) const {
     if (!focusCues_) return;
     HWND focused = GetFocus();
-    const auto at = std::find(controls_.begin(), controls_.end(), focused);
-    if (at == controls_.end() || !framedOnBody(kControls[static_cast<std::size_t>(at - controls_.begin())].kind))
-        return;
+    const std::size_t at = controlOf(focused);
+    if (at >= std::size(kControls) || !framedOnBody(kControls[at].kind)) return;
     drawFocusMark(dc, framePlace(focused), highContrast_);
 }
 

@@ -174,7 +174,7 @@ bool PlayerWindow::createControls() {
         const ControlSpec& c = kControls[i];
         if (drawnButton(c.kind)) continue;
         const RECT r = pixels(c.left, c.top, c.width, c.height);
-        const wchar_t* cls = L"STATIC";
+        const wchar_t* cls = nullptr;  // named by every kind that has a window
         const wchar_t* text = L"";
         DWORD style = WS_CHILD | WS_VISIBLE, ex = 0;
         void* object = nullptr;  // the window's object, for those of our own classes that take one at creation
@@ -233,7 +233,7 @@ void PlayerWindow::addTooltips() {
     tooltip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
-    if (tooltip_) addButtonTips();  // only the buttons carry tooltips
+    sendButtonTips(TTM_ADDTOOLW);  // only the buttons carry tooltips
 }
 
 void PlayerWindow::openFromCommandLine(const std::string& file) {

@@ -85,8 +85,8 @@ private:
     void onBodyFocus(bool gained);
     bool onButtonMouse(UINT msg, LPARAM lp);  // true when a button's press took the message
     void onCaptureLost();
-    void addButtonTips();
-    void moveButtonTips();
+    // Each button's tooltip tool added (TTM_ADDTOOLW), or moved to its place (TTM_NEWTOOLRECTW).
+    void sendButtonTips(UINT message);
 
     // DPI (player_window_dpi.cpp).
     void setDpi(UINT dpi);
@@ -110,7 +110,7 @@ private:
     // ring Tab walks, the focus mark, and hiding to the notification area.
     void prepareAccess();
     bool onFocusKey(const MSG& msg);
-    std::size_t focusedControl(HWND focus) const;  // std::size(kControls): none of the layout's
+    std::size_t controlOf(HWND w) const;  // std::size(kControls): none of the layout's
     void moveFocus(bool backward);
     void drawFocusFrame(HDC dc) const;
     void invalidateFocusFrame(HWND control) const;

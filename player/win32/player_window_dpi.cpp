@@ -2,6 +2,8 @@
 // the skin, the icons, the fonts and the meters follow it. At 96 everything is pixel for pixel.
 #include "player_window.hpp"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "dpi.hpp"
@@ -56,7 +58,7 @@ void PlayerWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
         if (font_) SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
     placeButtons();
-    moveButtonTips();
+    sendButtonTips(TTM_NEWTOOLRECTW);
     SendMessageW(listWindow(), LB_SETITEMHEIGHT, 0, listRowHeight());
     syncListBar();  // as many rows shown as fit at the new height
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
